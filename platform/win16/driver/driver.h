@@ -1,0 +1,157 @@
+// The one interface between win16 and a display: the in-memory virtual desktop of the tests, or
+// the user's X11 server. win16 draws every window of ours into a backing buffer of its own; a
+// driver only shows those buffers, reads and writes the screen, reports input and keeps time.
+// Every operation is required: a driver that cannot do something says so in its result.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win16::driver {
+
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// Right and bottom are exclusive, as in the platform's RECT.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
+    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool operator==(const Rect&) const = default;
+};
+
+// A view of 32-bit 0x00RRGGBB pixels; stride counts pixels.
+struct PixelView {
+    const uint32_t* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+};
+
+// An image owned by the caller or the driver, 0x00RRGGBB (cursor images: premultiplied ARGB).
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // width * height
+};
+
+using SurfaceId = uint32_t;   // one of our top-level windows; 0 is none
+using ForeignId = uint64_t;   // another program's window (x11 only); 0 is none
+
+enum class SurfaceKind {
+    Main,     // an ordinary top-level window: the window manager may move it
+    Dialog,   // transient for its owner
+    Popup,    // a popup menu, a tooltip-like window: override-redirect, never managed
+    Fullscreen // covers the whole screen above every other window
+};
+
+enum class CursorShape { Arrow, Cross, Wait, IBeam, Custom };
+
+// A cursor image for CursorShape::Custom: ARGB, with its hot spot.
+struct CursorImage {
+    Image image;
+    int hot_x = 0, hot_y = 0;
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Modifier bits carried by input events.
+enum Modifier : unsigned { ModShift = 1, ModControl = 2, ModAlt = 4 };
+
+struct Event {
+    enum class Kind {
+        PointerMove,    // pos
+        ButtonDown,     // pos, button
+        ButtonUp,       // pos, button
+        KeyDown,        // vk, ch (the character the key types, 0 if none), modifiers
+        KeyUp,          // vk, modifiers
+        FocusIn,        // surface got the keyboard focus
+        FocusOut,       // surface lost it
+        CloseRequest,   // the window manager asks the surface to close
+        Moved,          // the window manager moved the surface; pos = new top-left
+        Exposed,        // part of the surface must be shown again (the driver does it itself)
+        GlobalButton,   // the global mouse observer: a right-button press/move/release anywhere
+        Quit            // the display went away
+    };
+    Kind kind = Kind::PointerMove;
+    SurfaceId surface = 0;  // the surface that has the pointer / focus, 0 for the root
+    Point pos;              // screen coordinates
+    MouseButton button = MouseButton::Left;
+    int vk = 0;             // platform virtual-key code
+    char32_t ch = 0;
+    unsigned modifiers = 0;
+    int global_phase = 0;   // GlobalButton: 516 down, 512 move, 517 up
+    uint64_t time_ms = 0;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual std::string_view name() const = 0;
+
+    // --- the screen
+    virtual int screen_width() const = 0;
+    virtual int screen_height() const = 0;
+    virtual int screen_depth() const = 0;  // bits per pixel of the display
+    // Reads what the screen shows inside rect (clipped to the screen: outside pixels are left
+    // untouched in out). out has rect.width() * rect.height() pixels. False on failure.
+    virtual bool read_screen(Rect rect, bool with_cursor, uint32_t* out) = 0;
+    // Writes pixels straight onto the screen, over every window (inversion feedback).
+    virtual void write_screen(Rect rect, const uint32_t* pixels) = 0;
+
+    // --- our surfaces
+    virtual SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
+                                     std::string_view title) = 0;
+    virtual void destroy_surface(SurfaceId) = 0;
+    virtual void show_surface(SurfaceId, bool visible) = 0;
+    virtual void move_surface(SurfaceId, Rect outer) = 0;  // also resizes
+    virtual void raise_surface(SurfaceId) = 0;
+    virtual void set_surface_title(SurfaceId, std::string_view title) = 0;
+    // Shows the dirty part of the surface's backing buffer; the view is the whole buffer.
+    virtual void present(SurfaceId, PixelView buffer, Rect dirty) = 0;
+    virtual void set_focus(SurfaceId) = 0;
+
+    // --- other programs' windows (none on the virtual desktop: there they are our windows of
+    // another task)
+    virtual ForeignId foreign_window_at(Point screen) = 0;  // 0 when ours or the root is there
+    virtual std::optional<Rect> foreign_rect(ForeignId, bool client_only) = 0;
+    virtual std::string foreign_title(ForeignId) = 0;
+    virtual bool foreign_visible(ForeignId) = 0;
+    virtual void raise_foreign(ForeignId) = 0;
+    virtual ForeignId active_foreign_window() = 0;  // 0 when one of ours or none is active
+    // The top-most surface of ours at a point, 0 when none (a foreign window or the root).
+    virtual SurfaceId surface_at(Point screen) = 0;
+
+    // --- input and time
+    // Blocks until an event is pending or the monotonic clock reaches deadline_ms (no deadline
+    // when nullopt). The virtual driver returns control to the test here.
+    virtual void wait(std::optional<uint64_t> deadline_ms) = 0;
+    virtual std::optional<Event> next_event() = 0;  // non-blocking
+    virtual uint64_t now_ms() const = 0;
+    virtual Point pointer_position() = 0;
+    virtual void warp_pointer(Point) = 0;
+    // Takes the pointer for surface (0: the whole screen, used when our window is hidden).
+    virtual bool grab_pointer(SurfaceId, CursorShape, const CursorImage* custom) = 0;
+    virtual void release_pointer() = 0;
+    virtual void set_cursor(SurfaceId, CursorShape, const CursorImage* custom) = 0;
+    // Reports right-button presses, moves and releases anywhere as GlobalButton events while on.
+    virtual void set_global_mouse_observer(bool on) = 0;
+    // After a GlobalButton press: consume it (it stays ours, with its moves and release), or let
+    // it go on to the window under the pointer as if nobody watched.
+    virtual void decide_global_button(bool consume) = 0;
+
+    // --- services
+    virtual void beep() = 0;
+    // Offers data to the desktop's clipboard: image/png and image/bmp encodings of one picture.
+    virtual bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) = 0;
+};
+
+// Creates the driver named (exactly "x11" or "virtual"). On failure returns null and fills error.
+std::unique_ptr<Driver> create_driver(std::string_view name, std::string& error);
+
+}  // namespace win16::driver

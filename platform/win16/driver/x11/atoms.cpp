@@ -1,0 +1,36 @@
+#include "driver/x11/atoms.h"
+
+#include <array>
+#include <utility>
+
+namespace win16::driver::x11 {
+
+Atoms Atoms::intern(Display* display) {
+    Atoms atoms;
+    const std::array<std::pair<const char*, Atom*>, 16> wanted{{
+        {"WM_PROTOCOLS", &atoms.wm_protocols},
+        {"WM_DELETE_WINDOW", &atoms.wm_delete_window},
+        {"WM_STATE", &atoms.wm_state},
+        {"_NET_WM_PING", &atoms.net_wm_ping},
+        {"_NET_WM_NAME", &atoms.net_wm_name},
+        {"_NET_WM_PID", &atoms.net_wm_pid},
+        {"_NET_WM_WINDOW_TYPE", &atoms.net_wm_window_type},
+        {"_NET_WM_WINDOW_TYPE_NORMAL", &atoms.net_wm_window_type_normal},
+        {"_NET_WM_WINDOW_TYPE_DIALOG", &atoms.net_wm_window_type_dialog},
+        {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &atoms.net_wm_window_type_popup_menu},
+        {"_NET_FRAME_EXTENTS", &atoms.net_frame_extents},
+        {"_GTK_FRAME_EXTENTS", &atoms.gtk_frame_extents},
+        {"_NET_ACTIVE_WINDOW", &atoms.net_active_window},
+        {"_MOTIF_WM_HINTS", &atoms.motif_wm_hints},
+        {"UTF8_STRING", &atoms.utf8_string},
+        {"COMPOUND_TEXT", &atoms.compound_text},
+    }};
+    std::array<char*, wanted.size()> names{};
+    std::array<Atom, wanted.size()> values{};
+    for (size_t i = 0; i < wanted.size(); ++i) names[i] = const_cast<char*>(wanted[i].first);
+    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
+    for (size_t i = 0; i < wanted.size(); ++i) *wanted[i].second = values[i];
+    return atoms;
+}
+
+}  // namespace win16::driver::x11

@@ -1,0 +1,212 @@
+#include "driver/x11/input_pump.h"
+
+#include <array>
+
+#include "driver/x11/keymap.h"
+
+namespace win16::driver::x11 {
+
+namespace {
+
+// What the platform calls WM_RBUTTONDOWN, WM_MOUSEMOVE and WM_RBUTTONUP: the observer's phases.
+constexpr int kGlobalDown = 516;
+constexpr int kGlobalMove = 512;
+constexpr int kGlobalUp = 517;
+
+unsigned modifiers_of(unsigned int state) {
+    unsigned modifiers = 0;
+    if (state & ShiftMask) modifiers |= ModShift;
+    if (state & ControlMask) modifiers |= ModControl;
+    if (state & Mod1Mask) modifiers |= ModAlt;
+    return modifiers;
+}
+
+std::optional<MouseButton> button_of(unsigned int button) {
+    switch (button) {
+        case Button1: return MouseButton::Left;
+        case Button2: return MouseButton::Middle;
+        case Button3: return MouseButton::Right;
+        default: return std::nullopt;  // wheel and extra buttons: the platform has none
+    }
+}
+
+}  // namespace
+
+InputPump::InputPump(const Connection& connection, SurfaceTable& surfaces, PointerControl& pointer)
+    : connection_(connection), surfaces_(surfaces), pointer_(pointer) {
+    // Held keys repeat as presses only, as on the platform, not as release-press pairs.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(connection.display(), True, &supported);
+}
+
+uint64_t InputPump::now_ms() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void InputPump::drain() {
+    Display* display = connection_.display();
+    while (XPending(display) > 0) {
+        XEvent event{};
+        XNextEvent(display, &event);
+        dispatch(event);
+    }
+}
+
+std::optional<Event> InputPump::next() {
+    if (queue_.empty()) return std::nullopt;
+    Event event = queue_.front();
+    queue_.pop_front();
+    return event;
+}
+
+void InputPump::dispatch(XEvent& event) {
+    switch (event.type) {
+        case KeyPress: on_key(event.xkey, true); break;
+        case KeyRelease: on_key(event.xkey, false); break;
+        case ButtonPress: on_button(event.xbutton, true); break;
+        case ButtonRelease: on_button(event.xbutton, false); break;
+        case MotionNotify: on_motion(event.xmotion); break;
+        case kFocusInEvent: on_focus(event.xfocus, true); break;
+        case kFocusOutEvent: on_focus(event.xfocus, false); break;
+        case Expose: on_expose(event.xexpose); break;
+        case ConfigureNotify: on_configure(event.xconfigure); break;
+        case ClientMessage: on_client_message(event.xclient); break;
+        case MappingNotify: on_mapping(event.xmapping); break;
+        default: break;  // map, unmap, reparent, destroy: nothing for win16
+    }
+}
+
+void InputPump::emit(Event event) {
+    event.time_ms = now_ms();
+    queue_.push_back(event);
+}
+
+Event InputPump::pointer_event(Event::Kind kind, Window window, int x_root, int y_root) const {
+    Event event;
+    event.kind = kind;
+    event.surface = surfaces_.id_of(window);
+    event.pos = Point{x_root, y_root};
+    return event;
+}
+
+bool InputPump::leftover_of_observer(Window window) const {
+    // Pointer events on the root come only from our grabs; with none held, they are what is left
+    // of an observer that was turned off meanwhile.
+    return window == connection_.root() && !pointer_.grabbed() && !pointer_.observing();
+}
+
+void InputPump::on_key(XKeyEvent& event, bool down) {
+    std::array<char, 16> text{};
+    KeySym typed = NoSymbol;
+    const int length = XLookupString(&event, text.data(), static_cast<int>(text.size()), &typed, nullptr);
+    const KeySym unshifted = XLookupKeysym(&event, 0);
+    Event result;
+    result.kind = down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
+    result.surface = surfaces_.id_of(event.window);
+    result.vk = virtual_key_for(typed, unshifted);
+    result.ch = down ? character_for(typed, text.data(), length) : 0;
+    result.modifiers = modifiers_of(event.state);
+    result.pos = Point{event.x_root, event.y_root};
+    if (result.vk == 0 && result.ch == 0) return;
+    emit(result);
+}
+
+void InputPump::on_button(const XButtonEvent& event, bool down) {
+    if (event.button == Button3 && down && pointer_.catch_press(event.time)) {
+        // Our passive grab caught this press, wherever it was; the pointer waits for win16's
+        // decision (decide_global_button).
+        Event global = pointer_event(Event::Kind::GlobalButton, event.window, event.x_root, event.y_root);
+        global.button = MouseButton::Right;
+        global.global_phase = kGlobalDown;
+        emit(global);
+        return;
+    }
+    if (event.button == Button3 && !down && pointer_.observed_press_active()) {
+        pointer_.end_observed_press();
+        Event global = pointer_event(Event::Kind::GlobalButton, event.window, event.x_root, event.y_root);
+        global.button = MouseButton::Right;
+        global.global_phase = kGlobalUp;
+        emit(global);
+        return;
+    }
+    if (pointer_.observed_press_active() || leftover_of_observer(event.window)) return;
+    const auto button = button_of(event.button);
+    if (!button) return;
+    Event result = pointer_event(down ? Event::Kind::ButtonDown : Event::Kind::ButtonUp,
+                                 event.window, event.x_root, event.y_root);
+    result.button = *button;
+    result.modifiers = modifiers_of(event.state);
+    emit(result);
+}
+
+void InputPump::on_motion(const XMotionEvent& event) {
+    if (pointer_.observed_press_active()) {
+        Event global = pointer_event(Event::Kind::GlobalButton, event.window, event.x_root, event.y_root);
+        global.button = MouseButton::Right;
+        global.global_phase = kGlobalMove;
+        emit(global);
+        return;
+    }
+    if (leftover_of_observer(event.window)) return;
+    Event result = pointer_event(Event::Kind::PointerMove, event.window, event.x_root, event.y_root);
+    result.modifiers = modifiers_of(event.state);
+    emit(result);
+}
+
+void InputPump::on_focus(const XFocusChangeEvent& event, bool in) {
+    // Grabs by the window manager (Alt+Tab and the like) and moves inside our window tree do not
+    // change which window has the keyboard.
+    if (event.mode == NotifyGrab || event.mode == NotifyUngrab) return;
+    if (event.detail == NotifyPointer || event.detail == NotifyInferior) return;
+    const SurfaceId surface = surfaces_.id_of(event.window);
+    if (surface == 0) return;
+    Event result;
+    result.kind = in ? Event::Kind::FocusIn : Event::Kind::FocusOut;
+    result.surface = surface;
+    emit(result);
+}
+
+void InputPump::on_expose(const XExposeEvent& event) {
+    surfaces_.repaint(event.window,
+                      Rect{event.x, event.y, event.x + event.width, event.y + event.height});
+}
+
+void InputPump::on_configure(const XConfigureEvent& event) {
+    const auto moved_to = surfaces_.moved(event);
+    if (!moved_to) return;
+    Event result;
+    result.kind = Event::Kind::Moved;
+    result.surface = surfaces_.id_of(event.window);
+    result.pos = *moved_to;
+    emit(result);
+}
+
+void InputPump::on_client_message(const XClientMessageEvent& event) {
+    const Atoms& atoms = connection_.atoms();
+    if (event.message_type != atoms.wm_protocols || event.format != 32) return;
+    const auto protocol = static_cast<Atom>(event.data.l[0]);
+    const SurfaceId surface = surfaces_.id_of(event.window);
+    if (surface == 0) return;
+    if (protocol == atoms.wm_delete_window) {
+        Event result;
+        result.kind = Event::Kind::CloseRequest;
+        result.surface = surface;
+        emit(result);
+    } else if (protocol == atoms.net_wm_ping) {
+        // Answer the window manager's "are you alive?" by returning the message to the root.
+        XEvent reply{};
+        reply.xclient = event;
+        reply.xclient.window = connection_.root();
+        XSendEvent(connection_.display(), connection_.root(), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+        XFlush(connection_.display());
+    }
+}
+
+void InputPump::on_mapping(XMappingEvent& event) {
+    if (event.request == MappingKeyboard || event.request == MappingModifier)
+        XRefreshKeyboardMapping(&event);
+}
+
+}  // namespace win16::driver::x11

@@ -1,0 +1,101 @@
+#include "driver/x11/screen_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/x11/cursor_overlay.h"
+#include "driver/x11/error_trap.h"
+#include "driver/x11/pixel_format.h"
+#include "internal/pixel_buffer.h"
+
+namespace win16::driver::x11 {
+
+namespace {
+
+bool shm_forced_off() {
+    const char* value = std::getenv("PICTAVO_X11_NO_SHM");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+struct ImageDeleter {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+}  // namespace
+
+ScreenReader::ScreenReader(const Connection& connection) : connection_(connection) {
+    Display* display = connection.display();
+    shm_allowed_ = !shm_forced_off() && XShmQueryExtension(display);
+    int event_base = 0, error_base = 0;
+    cursor_available_ = XFixesQueryExtension(display, &event_base, &error_base);
+}
+
+bool ScreenReader::read(Rect rect, bool with_cursor, uint32_t* out) {
+    if (rect.empty()) return true;
+    if (!out) return false;
+    const Rect area = intersect(rect, connection_.screen_rect());
+    if (area.empty()) return true;
+    const int stride = rect.width();
+    uint32_t* first = out + static_cast<size_t>(area.top - rect.top) * stride + (area.left - rect.left);
+
+    bool done = shm_allowed_ && read_shared(area, first, stride);
+    if (!done && shm_allowed_) {
+        // The server refused shared memory (or the segment could not be had): stay with the
+        // plain path from now on rather than failing every read twice.
+        shm_allowed_ = false;
+        segment_.reset();
+    }
+    if (!done) done = read_plain(area, first, stride);
+    if (!done) return false;
+
+    if (with_cursor && cursor_available_) {
+        if (const auto cursor = current_cursor(connection_.display()))
+            draw_cursor(*cursor, rect, area, out);
+    }
+    return true;
+}
+
+bool ScreenReader::read_shared(Rect area, uint32_t* out, int out_stride) {
+    Display* display = connection_.display();
+    XImage* image = XShmCreateImage(display, connection_.visual(),
+                                    static_cast<unsigned>(connection_.depth()), ZPixmap, nullptr,
+                                    nullptr, static_cast<unsigned>(area.width()),
+                                    static_cast<unsigned>(area.height()));
+    if (!image) return false;
+    const auto format = PixelFormat::of(*image);
+    const size_t needed = static_cast<size_t>(image->bytes_per_line) * image->height;
+    if (format && (!segment_ || segment_->size() < needed)) {
+        segment_.reset();
+        segment_ = ShmSegment::create(display, needed);
+    }
+    bool ok = false;
+    if (format && segment_) {
+        image->data = segment_->data();
+        image->obdata = reinterpret_cast<char*>(segment_->info());
+        ErrorTrap trap(display);
+        ok = XShmGetImage(display, connection_.root(), image, area.left, area.top, AllPlanes) &&
+             !trap.failed();
+        if (ok) image_to_xrgb(*image, *format, out, out_stride);
+    }
+    // The data and segment info are ours; Xlib must free only the header.
+    image->data = nullptr;
+    image->obdata = nullptr;
+    XDestroyImage(image);
+    return ok;
+}
+
+bool ScreenReader::read_plain(Rect area, uint32_t* out, int out_stride) {
+    Display* display = connection_.display();
+    ErrorTrap trap(display);
+    std::unique_ptr<XImage, ImageDeleter> image(
+        XGetImage(display, connection_.root(), area.left, area.top,
+                  static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()),
+                  AllPlanes, ZPixmap));
+    if (!image || trap.failed()) return false;
+    const auto format = PixelFormat::of(*image);
+    if (!format || image->width != area.width() || image->height != area.height()) return false;
+    image_to_xrgb(*image, *format, out, out_stride);
+    return true;
+}
+
+}  // namespace win16::driver::x11

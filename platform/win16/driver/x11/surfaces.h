@@ -1,0 +1,62 @@
+// Our top-level windows ("surfaces"). Each is an undecorated X window at exactly the outer
+// rectangle win16 asks for, with a server-side pixmap as its backing store: present() puts the
+// changed part of win16's buffer into the pixmap and copies it to the window, and exposures are
+// repaired from the pixmap without asking win16 to draw.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "driver/driver.h"
+#include "driver/x11/connection.h"
+
+namespace win16::driver::x11 {
+
+struct Surface {
+    Window window = 0;
+    SurfaceKind kind = SurfaceKind::Main;
+    Rect outer;             // as last asked or reported
+    bool visible = false;
+    Pixmap backing = 0;     // 0 until the first present
+    int backing_width = 0, backing_height = 0;
+};
+
+class SurfaceTable {
+public:
+    explicit SurfaceTable(const Connection& connection);
+    ~SurfaceTable();
+    SurfaceTable(const SurfaceTable&) = delete;
+    SurfaceTable& operator=(const SurfaceTable&) = delete;
+
+    SurfaceId create(SurfaceKind kind, Rect outer, SurfaceId owner, std::string_view title);
+    void destroy(SurfaceId id);
+    void show(SurfaceId id, bool visible);
+    void move(SurfaceId id, Rect outer);
+    void raise(SurfaceId id);
+    void set_title(SurfaceId id, std::string_view title);
+    void present(SurfaceId id, PixelView buffer, Rect dirty);
+    void focus(SurfaceId id);
+
+    const Surface* find(SurfaceId id) const;
+    SurfaceId id_of(Window window) const;  // 0 when the window is not one of ours
+    Window window_of(SurfaceId id) const;  // 0 when there is no such surface
+
+    // --- what the X events of our windows ask
+    void repaint(Window window, Rect area);  // Expose: from the backing pixmap
+    // ConfigureNotify: the new top-left in screen coordinates when it changed, else nothing.
+    std::optional<Point> moved(const XConfigureEvent& event);
+
+private:
+    Surface* lookup(SurfaceId id);
+    void set_position_hints(const Surface& surface);
+    void ensure_backing(Surface& surface, int width, int height);
+
+    const Connection& connection_;
+    GC gc_;
+    SurfaceId next_id_ = 1;
+    std::unordered_map<SurfaceId, Surface> surfaces_;
+    std::unordered_map<Window, SurfaceId> by_window_;
+};
+
+}  // namespace win16::driver::x11

@@ -1,0 +1,109 @@
+#include "driver/x11/x11_display_driver.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "driver/x11/x11_driver.h"
+
+namespace win16::driver {
+
+std::unique_ptr<Driver> make_x11_driver(const char* display_name, std::string& error) {
+    auto connection = x11::Connection::open(display_name, error);
+    if (!connection) return nullptr;
+    return std::make_unique<x11::X11DisplayDriver>(std::move(connection));
+}
+
+}  // namespace win16::driver
+
+namespace win16::driver::x11 {
+
+X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)),
+      surfaces_(*connection_),
+      reader_(*connection_),
+      writer_(*connection_),
+      foreign_(*connection_, surfaces_),
+      pointer_(*connection_, surfaces_),
+      input_(*connection_, surfaces_, pointer_) {}
+
+// Members go in reverse order: grabs are released before the windows go, and the windows before
+// the connection closes.
+X11DisplayDriver::~X11DisplayDriver() = default;
+
+bool X11DisplayDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
+    return reader_.read(rect, with_cursor, out);
+}
+
+void X11DisplayDriver::write_screen(Rect rect, const uint32_t* pixels) {
+    writer_.write(rect, pixels);
+}
+
+SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
+                                           std::string_view title) {
+    return surfaces_.create(kind, outer, owner, title);
+}
+
+void X11DisplayDriver::set_surface_title(SurfaceId id, std::string_view title) {
+    surfaces_.set_title(id, title);
+}
+
+void X11DisplayDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
+    surfaces_.present(id, buffer, dirty);
+}
+
+std::optional<Rect> X11DisplayDriver::foreign_rect(ForeignId id, bool client_only) {
+    return foreign_.rect(id, client_only);
+}
+
+void X11DisplayDriver::settle_caught_press() {
+    if (caught_press_handed_out_ && pointer_.press_undecided()) pointer_.decide(false);
+    caught_press_handed_out_ = false;
+}
+
+void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
+    settle_caught_press();
+    Display* display = connection_->display();
+    for (;;) {
+        input_.drain();  // also sends what is buffered
+        if (input_.has_events()) return;
+        int timeout = -1;
+        if (deadline_ms) {
+            const uint64_t now = now_ms();
+            if (now >= *deadline_ms) return;
+            const uint64_t left = *deadline_ms - now;
+            timeout = left > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(left);
+        }
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        const int ready = poll(&descriptor, 1, timeout);
+        if (ready < 0 && errno != EINTR) return;
+        // On data, loop: the events may all be ones the driver handles itself (exposures).
+    }
+}
+
+std::optional<Event> X11DisplayDriver::next_event() {
+    settle_caught_press();
+    if (!input_.has_events()) input_.drain();
+    std::optional<Event> event = input_.next();
+    if (event && event->kind == Event::Kind::GlobalButton && event->global_phase == 516)
+        caught_press_handed_out_ = true;
+    return event;
+}
+
+bool X11DisplayDriver::grab_pointer(SurfaceId id, CursorShape shape, const CursorImage* custom) {
+    return pointer_.grab(id, shape, custom);
+}
+
+void X11DisplayDriver::set_cursor(SurfaceId id, CursorShape shape, const CursorImage* custom) {
+    pointer_.set_cursor(id, shape, custom);
+}
+
+void X11DisplayDriver::beep() {
+    XBell(connection_->display(), 0);
+    XFlush(connection_->display());
+}
+
+bool X11DisplayDriver::offer_clipboard(std::vector<uint8_t>, std::vector<uint8_t>) { return false; }
+
+}  // namespace win16::driver::x11

@@ -1,0 +1,122 @@
+// Device-dependent bitmaps: display format (0x00RRGGBB, read and written as B,G,R,0) and
+// monochrome (rows of bits, most significant first, each row a whole number of 16-bit words).
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/bitmap_limits.h"
+#include "gdi/colour.h"
+#include "gdi/device.h"
+#include "gdi/gdi_state.h"
+#include "internal/gdi_internal.h"
+
+namespace win16::gdi {
+
+namespace {
+size_t mono_row_bytes(int width) { return static_cast<size_t>((width + 15) / 16 * 2); }
+
+size_t bitmap_bytes(const PixelBuffer& p) {
+    size_t row = p.monochrome ? mono_row_bytes(p.width) : static_cast<size_t>(p.width) * 4;
+    return row * static_cast<size_t>(p.height);
+}
+
+HBITMAP new_bitmap(int width, int height, bool mono) {
+    if (!acceptable_bitmap_size(width, height)) return HBITMAP();
+    return create_bitmap(PixelBuffer(width, height, kBlack, mono));
+}
+
+// Copies up to count bytes between the bitmap and its packed form; returns the bytes done.
+template <class Visit>
+size_t for_each_packed_byte(PixelBuffer& p, size_t count, Visit visit) {
+    size_t total = std::min(count, bitmap_bytes(p));
+    if (p.monochrome) {
+        size_t row_bytes = mono_row_bytes(p.width);
+        for (size_t i = 0; i < total; ++i) {
+            int y = static_cast<int>(i / row_bytes);
+            int x0 = static_cast<int>(i % row_bytes) * 8;
+            visit(i, p.row(y), x0, std::min(8, std::max(0, p.width - x0)));
+        }
+    } else {
+        for (size_t i = 0; i < total; ++i) visit(i, nullptr, 0, 0);
+    }
+    return total;
+}
+}  // namespace
+
+std::shared_ptr<PixelBuffer> bitmap_pixels(HBITMAP hbm) {
+    auto* bitmap = find<BitmapObject>(hbm.value);
+    return bitmap ? bitmap->pixels : nullptr;
+}
+
+HBITMAP create_bitmap(PixelBuffer pixels) {
+    if (!acceptable_bitmap_size(pixels.width, pixels.height) ||
+        pixels.pixels.size() != static_cast<size_t>(pixels.width) * pixels.height)
+        return HBITMAP();
+    pixels.dirty = Rect{};
+    return HBITMAP(state().add(BitmapObject{std::make_shared<PixelBuffer>(std::move(pixels))}));
+}
+
+}  // namespace win16::gdi
+
+using namespace win16::gdi;
+using win16::PixelBuffer;
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void FAR* bits) {
+    unsigned depth = static_cast<unsigned>(planes) * bitsPerPixel;
+    if (depth == 0) return HBITMAP();
+    // Initial bits are read in the GetBitmapBits layout, which exists for 1 and 32 bits only.
+    if (bits && depth != 1 && depth != 32) return HBITMAP();
+    HBITMAP hbm = new_bitmap(width, height, depth == 1);
+    if (hbm && bits) SetBitmapBits(hbm, 0xFFFFFFFFu, bits);
+    return hbm;
+}
+
+HBITMAP CreateBitmapIndirect(const BITMAP FAR* info) {
+    if (!info) return HBITMAP();
+    return CreateBitmap(info->bmWidth, info->bmHeight, info->bmPlanes, info->bmBitsPixel,
+                        info->bmBits);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+    DcObject* dc = find_dc(hdc);
+    if (!dc) return HBITMAP();
+    return new_bitmap(width, height, is_monochrome(*dc));
+}
+
+LONG GetBitmapBits(HBITMAP hbm, LONG count, void FAR* bits) {
+    auto pixels = bitmap_pixels(hbm);
+    if (!pixels || !bits || count <= 0) return 0;
+    auto* out = static_cast<uint8_t*>(bits);
+    PixelBuffer& p = *pixels;
+    size_t done = for_each_packed_byte(p, static_cast<size_t>(count),
+                                       [&](size_t i, const uint32_t* row, int x0, int n) {
+        if (p.monochrome) {
+            uint8_t byte = 0;
+            for (int k = 0; k < n; ++k)
+                if (row[x0 + k] & 0x800000) byte |= static_cast<uint8_t>(0x80 >> k);
+            out[i] = byte;
+        } else {
+            uint32_t pixel = p.pixels[i / 4];
+            static constexpr int kShift[4] = {0, 8, 16, 24};
+            out[i] = (i % 4 == 3) ? 0 : static_cast<uint8_t>(pixel >> kShift[i % 4]);
+        }
+    });
+    return static_cast<LONG>(done);
+}
+
+LONG SetBitmapBits(HBITMAP hbm, DWORD count, const void FAR* bits) {
+    auto pixels = bitmap_pixels(hbm);
+    if (!pixels || !bits) return 0;
+    const auto* in = static_cast<const uint8_t*>(bits);
+    PixelBuffer& p = *pixels;
+    size_t done = for_each_packed_byte(p, count, [&](size_t i, uint32_t* row, int x0, int n) {
+        if (p.monochrome) {
+            for (int k = 0; k < n; ++k) row[x0 + k] = (in[i] & (0x80 >> k)) ? kWhite : kBlack;
+        } else if (i % 4 != 3) {
+            static constexpr int kShift[3] = {0, 8, 16};
+            uint32_t& pixel = p.pixels[i / 4];
+            pixel = (pixel & ~(0xFFu << kShift[i % 4])) | (uint32_t{in[i]} << kShift[i % 4]);
+        }
+    });
+    p.mark_dirty(p.bounds());
+    return static_cast<LONG>(done);
+}

@@ -1,0 +1,52 @@
+// A rectangle of 32-bit 0x00RRGGBB pixels: the backing buffer of a top-level window, the pixels
+// of a bitmap, a printer page. Monochrome bitmaps are stored the same way, holding only black
+// (0x000000) and white (0xFFFFFF), so that one raster engine serves every kind.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/driver.h"
+
+namespace win16 {
+
+using driver::Point;
+using driver::Rect;
+
+inline Rect intersect(Rect a, Rect b) {
+    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.empty()) return Rect{};
+    return r;
+}
+
+inline Rect unite(Rect a, Rect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+inline Rect offset(Rect r, int dx, int dy) {
+    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+struct PixelBuffer {
+    int width = 0;
+    int height = 0;
+    bool monochrome = false;
+    std::vector<uint32_t> pixels;  // width * height, row-major, top row first
+    Rect dirty;                    // changed since the owner last showed it (backing buffers)
+
+    PixelBuffer() = default;
+    PixelBuffer(int w, int h, uint32_t fill = 0, bool mono = false)
+        : width(w), height(h), monochrome(mono), pixels(static_cast<size_t>(w) * h, fill) {}
+
+    Rect bounds() const { return Rect{0, 0, width, height}; }
+    uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+    const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+    void mark_dirty(Rect r) { dirty = unite(dirty, intersect(r, bounds())); }
+    driver::PixelView view() const { return {pixels.data(), width, height, width}; }
+};
+
+}  // namespace win16

@@ -1,0 +1,34 @@
+// The one context object of win16: the driver and the state of each of the layer's parts. It
+// lives from start-up to the end of WinMain; every API call reaches its state through sys().
+#pragma once
+
+#include <memory>
+
+#include "driver/driver.h"
+
+namespace win16 {
+
+namespace kernel { class KernelState; }
+namespace gdi { class GdiState; }
+namespace user { class UserState; }
+
+struct System {
+    std::unique_ptr<driver::Driver> driver;
+    std::unique_ptr<kernel::KernelState> kernel;
+    std::unique_ptr<gdi::GdiState> gdi;
+    std::unique_ptr<user::UserState> user;
+};
+
+// The running system. Calling the API before boot() or after shutdown() is a programming error.
+System& sys();
+bool booted();
+
+// Brings the layer up on a driver, and down again (every object freed, the driver closed).
+void boot(std::unique_ptr<driver::Driver> driver);
+void shutdown();
+
+// Shows every window whose backing buffer changed since it was last shown. Called before the
+// layer waits for input and before anything reads or writes the screen directly.
+void flush_surfaces();
+
+}  // namespace win16

@@ -1,0 +1,107 @@
+// Activation, the keyboard focus and the mouse capture.
+#include "internal/system.h"
+#include "user/window_internal.h"
+
+namespace win16::user {
+
+void activate(HWND hwnd, bool mouse) {
+    auto& s = state();
+    Window* w = window(hwnd);
+    if (!w) return;
+    w = top_level_of(w);
+    hwnd = w->handle;
+    if (s.active == hwnd) return;
+    HWND old = s.active;
+    if (window(old)) {
+        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd.value, 0));
+    }
+    if (!window(hwnd)) return;
+    s.active = hwnd;
+    w = window(hwnd);
+    if (w->surface) {
+        sys().driver->raise_surface(w->surface);
+        sys().driver->set_focus(w->surface);
+    }
+    SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+    SendMessage(hwnd, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE, MAKELPARAM(old.value, 0));
+}
+
+// When the active window goes away the platform activates its owner, else the next visible
+// top-level window that can take input.
+void activate_next(HWND preferred) {
+    auto& s = state();
+    Window* p = window(preferred);
+    if (p && p->visible() && !(p->style & WS_DISABLED)) {
+        s.active = HWND();
+        activate(preferred, false);
+        return;
+    }
+    for (HWND top : window(s.desktop)->children) {
+        Window* t = window(top);
+        if (t && t->visible() && !(t->style & WS_DISABLED) && !t->destroying &&
+            t->cls && t->cls->name != "#32768") {
+            s.active = HWND();
+            activate(top, false);
+            return;
+        }
+    }
+    s.active = HWND();
+}
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+HWND GetActiveWindow() { return state().active; }
+
+HWND SetActiveWindow(HWND hwnd) {
+    HWND old = state().active;
+    Window* w = window(hwnd);
+    if (w && !w->is_child()) activate(hwnd, false);
+    return old;
+}
+
+HWND GetFocus() { return state().focus; }
+
+HWND SetFocus(HWND hwnd) {
+    auto& s = state();
+    HWND old = s.focus;
+    if (hwnd == old) return old;
+    Window* w = window(hwnd);
+    if (hwnd && (!w || (w->style & WS_DISABLED))) return old;
+    if (w) {
+        Window* top = top_level_of(w);
+        if (top && top->handle != s.active) activate(top->handle, false);
+        if (s.focus == hwnd) return old;  // activation gave it the focus already
+    }
+    old = s.focus;
+    s.focus = hwnd;
+    if (window(old)) SendMessage(old, WM_KILLFOCUS, hwnd.value, 0);
+    if (window(hwnd) && s.focus == hwnd) SendMessage(hwnd, WM_SETFOCUS, old.value, 0);
+    return old;
+}
+
+HWND GetCapture() { return state().capture; }
+
+HWND SetCapture(HWND hwnd) {
+    auto& s = state();
+    HWND old = s.capture;
+    Window* w = window(hwnd);
+    if (!w) return old;
+    s.capture = hwnd;
+    // A hidden window cannot hold an X grab: the pointer is then taken over the whole screen.
+    Window* top = top_level_of(w);
+    uint32_t surface = (top && really_visible(*top)) ? top->surface : 0;
+    sys().driver->grab_pointer(surface, driver::CursorShape::Arrow, nullptr);
+    if (s.cursor) apply_cursor(s.cursor);
+    return old;
+}
+
+void ReleaseCapture() {
+    auto& s = state();
+    if (!s.capture) return;
+    s.capture = HWND();
+    sys().driver->release_pointer();
+}
