@@ -140,15 +140,18 @@ TEST(DecodeDib, TruncatedAndMutatedInputNeverReadsOutside) {
             std::vector<uint8_t> prefix(data.begin(), data.begin() + static_cast<ptrdiff_t>(n));
             PixelBuffer out;
             std::string error;
-            if (!win16::gdi::decode_dib(prefix.data(), prefix.size(), out, error)) EXPECT_FALSE(error.empty());
+            if (!win16::gdi::decode_dib(prefix.data(), prefix.size(), out, error)) {
+                EXPECT_FALSE(error.empty());
+            }
         }
         for (int round = 0; round < 300; ++round) {
             std::vector<uint8_t> mutated = data;
             for (int k = 0; k < 3; ++k) mutated[rng() % mutated.size()] = static_cast<uint8_t>(rng());
             PixelBuffer out;
             std::string error;
-            if (win16::gdi::decode_dib(mutated.data(), mutated.size(), out, error))
+            if (win16::gdi::decode_dib(mutated.data(), mutated.size(), out, error)) {
                 EXPECT_EQ(out.pixels.size(), static_cast<size_t>(out.width) * out.height);
+            }
         }
     }
 }

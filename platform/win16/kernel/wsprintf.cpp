@@ -102,7 +102,7 @@ void put_number(BoundedOutput& out, const Field& field, bool negative, uint32_t 
     char digits[16];
     int digit_count = 0;
     for (uint32_t v = magnitude; v != 0; v /= base) digits[digit_count++] = digit_set[v % base];
-    if (magnitude == 0) digits[digit_count++] = '0';
+    if (magnitude == 0 && field.precision != 0) digits[digit_count++] = '0';
 
     const char* prefix = negative ? "-" : "";
     if (base == 16 && field.alternate && magnitude != 0) prefix = field.type == 'X' ? "0X" : "0x";

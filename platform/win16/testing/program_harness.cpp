@@ -28,6 +28,23 @@ std::string unique_key() {
 using driver::Event;
 using K = Event::Kind;
 
+Event pointer(K kind, int x, int y, driver::MouseButton b = driver::MouseButton::Left) {
+    Event e;
+    e.kind = kind;
+    e.pos = {x, y};
+    e.button = b;
+    return e;
+}
+
+Event keyboard(K kind, int vk, unsigned modifiers, char32_t ch) {
+    Event e;
+    e.kind = kind;
+    e.vk = vk;
+    e.modifiers = modifiers;
+    e.ch = ch;
+    return e;
+}
+
 }  // namespace
 
 ProgramHarness::ProgramHarness(ProgramOptions options) : options_(std::move(options)) {
@@ -92,6 +109,20 @@ void ProgramHarness::wait_for_turn() {
     cv_.notify_all();
     cv_.wait(lock, [this] { return program_turn_; });
     if (abort_) throw Aborted{};
+    auto task = std::move(task_);
+    task_ = nullptr;
+    lock.unlock();
+    // The program goes on from here until it waits again, which hands the turn back.
+    if (task) task();
+}
+
+void ProgramHarness::call(std::function<void()> code) {
+    if (finished_ || !started_) return;
+    {
+        std::lock_guard lock(mutex_);
+        task_ = std::move(code);
+    }
+    resume_program();
 }
 
 void ProgramHarness::resume_program() {
@@ -105,18 +136,18 @@ void ProgramHarness::resume_program() {
 void ProgramHarness::run() { resume_program(); }
 
 void ProgramHarness::move_to(int x, int y) {
-    desktop_->inject(Event{.kind = K::PointerMove, .pos = {x, y}});
+    desktop_->inject(pointer(K::PointerMove, x, y));
     run();
 }
 
 void ProgramHarness::press(int x, int y, driver::MouseButton b) {
-    desktop_->inject(Event{.kind = K::PointerMove, .pos = {x, y}});
-    desktop_->inject(Event{.kind = K::ButtonDown, .pos = {x, y}, .button = b});
+    desktop_->inject(pointer(K::PointerMove, x, y));
+    desktop_->inject(pointer(K::ButtonDown, x, y, b));
     run();
 }
 
 void ProgramHarness::release(int x, int y, driver::MouseButton b) {
-    desktop_->inject(Event{.kind = K::ButtonUp, .pos = {x, y}, .button = b});
+    desktop_->inject(pointer(K::ButtonUp, x, y, b));
     run();
 }
 
@@ -126,12 +157,12 @@ void ProgramHarness::click(int x, int y, driver::MouseButton b) {
 }
 
 void ProgramHarness::key_down(int vk, unsigned modifiers, char32_t ch) {
-    desktop_->inject(Event{.kind = K::KeyDown, .vk = vk, .ch = ch, .modifiers = modifiers});
+    desktop_->inject(keyboard(K::KeyDown, vk, modifiers, ch));
     run();
 }
 
 void ProgramHarness::key_up(int vk, unsigned modifiers) {
-    desktop_->inject(Event{.kind = K::KeyUp, .vk = vk, .modifiers = modifiers});
+    desktop_->inject(keyboard(K::KeyUp, vk, modifiers, 0));
     run();
 }
 
@@ -159,7 +190,7 @@ void ProgramHarness::type_text(const std::string& text) {
         else if (c == ' ') vk = VK_SPACE;
         else if (c == '-') vk = 0xBD;
         else if (!std::isalpha(static_cast<unsigned char>(c))) vk = 0;
-        unsigned mods = std::isupper(static_cast<unsigned char>(c)) ? driver::ModShift : 0;
+        unsigned mods = std::isupper(static_cast<unsigned char>(c)) ? static_cast<unsigned>(driver::ModShift) : 0u;
         key_down(vk, mods, static_cast<unsigned char>(c));
         key_up(vk, mods);
     }

@@ -73,6 +73,8 @@ public:
     void alt_key(int vk);                    // Alt held, vk pressed, Alt released
     void type_text(const std::string& text);
     void advance_clock(uint64_t ms);
+    // Runs code on the program's thread while it waits, as if a message had brought it there.
+    void call(std::function<void()> code);
 
     // --- reading (only while the program stands still)
     std::vector<HWND> top_level_windows() const;    // visible ones, top first
@@ -107,6 +109,7 @@ private:
     bool abort_ = false;
     bool finished_ = false;
     bool started_ = false;
+    std::function<void()> task_;
     ExitReport report_;
     std::vector<SpiedMessage> spied_;
 };

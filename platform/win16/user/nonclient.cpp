@@ -32,6 +32,14 @@ void fill(HDC dc, Rect r, COLORREF colour) {
     DeleteObject(brush);
 }
 
+// The band of width b inside the window's edge, leaving what it surrounds alone.
+void fill_band(HDC dc, Rect r, int b, COLORREF colour) {
+    fill(dc, Rect{r.left, r.top, r.right, r.top + b}, colour);
+    fill(dc, Rect{r.left, r.bottom - b, r.right, r.bottom}, colour);
+    fill(dc, Rect{r.left, r.top + b, r.left + b, r.bottom - b}, colour);
+    fill(dc, Rect{r.right - b, r.top + b, r.right, r.bottom - b}, colour);
+}
+
 void frame_line(HDC dc, Rect r, COLORREF colour) {
     fill(dc, Rect{r.left, r.top, r.right, r.top + 1}, colour);
     fill(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, colour);
@@ -157,7 +165,7 @@ void paint_frame(Window& w) {
     int b = border_width(w);
 
     if (has_thick_frame(w)) {
-        fill(dc, Rect{0, 0, width, height}, active ? colours::active_border : colours::inactive_border);
+        fill_band(dc, Rect{0, 0, width, height}, b, active ? colours::active_border : colours::inactive_border);
         frame_line(dc, Rect{0, 0, width, height}, colours::window_frame);
         frame_line(dc, Rect{b - 1, b - 1, width - b + 1, height - b + 1}, colours::window_frame);
         // The sizing corners' marks.
@@ -171,7 +179,7 @@ void paint_frame(Window& w) {
             fill(dc, Rect{width - b, y, width, y + 1}, colours::window_frame);
         }
     } else if (has_dialog_frame(w)) {
-        fill(dc, Rect{0, 0, width, height}, active ? colours::active_caption : colours::inactive_caption);
+        fill_band(dc, Rect{0, 0, width, height}, b, active ? colours::active_caption : colours::inactive_caption);
         frame_line(dc, Rect{0, 0, width, height}, colours::window_frame);
         frame_line(dc, Rect{b - 1, b - 1, width - b + 1, height - b + 1}, colours::window_frame);
     } else if (b > 0) {
