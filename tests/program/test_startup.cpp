@@ -182,11 +182,22 @@ TEST(PictavoSecondCopy, ShowsTheMessageCreatesNoWindowAndReturnsZero) {
     EXPECT_EQ(second.exit_report().windows, 0u);
 }
 
+// Pictures of the screen, and of the main window alone for the end-to-end test to compare the X
+// server's pixels with (it names a folder in PICTAVO_WINDOW_SHOTS).
 TEST_F(PictavoTest, ScreenshotsOfTheMenus) {
     std::filesystem::create_directories(PICTAVO_OUT_DIR);
-    EXPECT_TRUE(harness.save_png(out_path("main-virtual.png")));
+    const char* window_shots = std::getenv("PICTAVO_WINDOW_SHOTS");
+    RECT rc;
+    GetWindowRect(main(), &rc);
+    auto shoot = [&](const std::string& screen_name, const std::string& window_name) {
+        EXPECT_TRUE(harness.save_png(out_path(screen_name)));
+        if (window_shots) {
+            EXPECT_TRUE(harness.save_png(std::string(window_shots) + "/" + window_name, rc));
+        }
+    };
+    shoot("main-virtual.png", "main-window.png");
     harness.click_menu(main(), {"&File"});
-    EXPECT_TRUE(harness.save_png(out_path("main-file-menu-virtual.png")));
+    shoot("main-file-menu-virtual.png", "main-window-file-menu.png");
     // Right moves along the bar; on a highlighted popup item it opens that popup instead.
     harness.key(VK_RIGHT);
     EXPECT_TRUE(harness.open_menu_item_point("&Full Screen"));
@@ -197,7 +208,7 @@ TEST_F(PictavoTest, ScreenshotsOfTheMenus) {
     harness.key(VK_DOWN);
     harness.key(VK_RIGHT);
     ASSERT_TRUE(harness.open_menu_item_point("&Window"));
-    EXPECT_TRUE(harness.save_png(out_path("main-options-menu-virtual.png")));
+    shoot("main-options-menu-virtual.png", "main-window-options-menu.png");
 }
 
 }  // namespace

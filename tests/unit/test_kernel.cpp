@@ -64,6 +64,7 @@ TEST(KernelStrings, CompareTable) {
         {"_", "A", 1, -1},
         {"\xE9", "e", 1, 1},            // bytes above 0x7F are not negative
         {"\xC9T\xC9", "\xE9t\xE9", -1, 0},  // ANSI capital E acute pairs with small e acute
+        {"\xDE", "\xFE", -1, 0},         // the last pair: capital and small thorn
         {"\xD7", "\xF7", -1, -1},       // multiplication and division signs are no pair
         {"\xDF", "\xFF", -1, -1},       // sharp s and y diaeresis have no capitals here
         {nullptr, "", 0, 0},            // a null string reads as empty
@@ -226,6 +227,10 @@ TEST(Wsprintf, StopsAt1024CharactersWithTheNul) {
         {"a wide number", [](char* b) { return wsprintf(b, "x%2000d", 7); }, "x" + std::string(1022, ' ')},
         {"a left-aligned wide number", [](char* b) { return wsprintf(b, "%-99999d", 7); },
          "7" + std::string(1022, ' ')},
+        {"a width past any integer", [](char* b) { return wsprintf(b, "%-184467440737095516160d", 7); },
+         "7" + std::string(1022, ' ')},
+        {"a precision past any integer", [](char* b) { return wsprintf(b, "%.99999999999999999999d", 7); },
+         std::string(1022, '0') + "0"},
         {"long plain text", [&](char* b) { return wsprintf(b, (thousand + more).c_str()); },
          thousand + std::string(23, 'b')},
         {"exactly full", [&](char* b) { return wsprintf(b, "%s%.23s", thousand.c_str(), more.c_str()); },

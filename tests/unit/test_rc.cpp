@@ -328,6 +328,19 @@ TEST(RcErrors, MalformedScriptsNameTheLine) {
         {"I ICON\n", 2, "expected a file name in double quotes after ICON"},
         {"M MENU BEGIN MENUITEM \"x\", 1/0 END\n", 1, "division by zero"},
     };
+    std::string deep_expression = "M MENU BEGIN MENUITEM \"x\", " + std::string(100000, '(') + "1 END";
+    std::string deep_menu = "M MENU\n";
+    for (int i = 0; i < 1000; ++i) deep_menu += "BEGIN POPUP \"p\"\n";
+    const std::pair<std::string, const char*> deep[] = {{deep_expression, "expression nested too deeply"},
+                                                         {deep_menu, "popups nested too deeply"}};
+    for (const auto& [script, message] : deep) {
+        try {
+            compile(script);
+            ADD_FAILURE() << "compiled without error";
+        } catch (const rc::RcError& e) {
+            EXPECT_NE(e.message().find(message), std::string::npos) << e.what();
+        }
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         try {

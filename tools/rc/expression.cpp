@@ -58,6 +58,14 @@ private:
     }
 
     int64_t unary() {
+        // Bounded nesting, so that a hostile script cannot exhaust the stack.
+        struct Depth {
+            int& d;
+            explicit Depth(int& depth, const SourcePos& pos) : d(depth) {
+                if (++d > kMaxDepth) fail(pos, "expression nested too deeply");
+            }
+            ~Depth() { --d; }
+        } guard(depth_, in_.peek().pos);
         const Token& t = in_.peek();
         if (t.is_punct('-')) {
             in_.next();
@@ -112,8 +120,10 @@ private:
         }
     }
 
+    static constexpr int kMaxDepth = 200;
     TokenSource& in_;
     const SymbolTable& symbols_;
+    int depth_ = 0;
 };
 
 }  // namespace

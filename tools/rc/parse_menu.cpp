@@ -12,6 +12,7 @@ void ScriptParser::parse_menu(ResourceDef& res) {
 }
 
 void ScriptParser::parse_menu_items(std::vector<MenuItemDef>& items, const Token& begin) {
+    if (++menu_depth_ > kMaxMenuDepth) fail(begin.pos, "popups nested too deeply");
     while (!at_end_of_block(begin)) {
         Token keyword = in_.next();
         MenuItemDef item;
@@ -36,6 +37,7 @@ void ScriptParser::parse_menu_items(std::vector<MenuItemDef>& items, const Token
         }
         items.push_back(std::move(item));
     }
+    --menu_depth_;
 }
 
 // Options after an item: CHECKED, GRAYED, INACTIVE, HELP, MENUBREAK, MENUBARBREAK, each

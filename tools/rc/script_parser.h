@@ -51,7 +51,9 @@ private:
     Preprocessor& in_;
     SymbolTable& symbols_;
     Script script_;
-    std::map<uint16_t, size_t> string_blocks_;  // block number -> index in script_.resources
+    std::map<uint16_t, size_t> string_blocks_;
+    static constexpr int kMaxMenuDepth = 16;
+    int menu_depth_ = 0;  // block number -> index in script_.resources
 };
 
 }  // namespace rc

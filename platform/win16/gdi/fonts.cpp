@@ -11,7 +11,6 @@
 namespace win16::gdi {
 
 namespace {
-constexpr const char* kFontDirectory = "/usr/share/fonts/truetype/dejavu/";
 constexpr int kLargestCell = 1024;  // nothing on a screen needs more; bounds the glyph sizes
 }  // namespace
 
@@ -129,7 +128,8 @@ const Glyph& SizedFont::glyph(char32_t ch) {
     return g;
 }
 
-FontLibrary::FontLibrary() : library_(std::make_shared<FreeTypeLibrary>()) {}
+FontLibrary::FontLibrary(std::string directory)
+    : directory_(std::move(directory)), library_(std::make_shared<FreeTypeLibrary>()) {}
 FontLibrary::~FontLibrary() = default;
 
 namespace {
@@ -153,7 +153,7 @@ std::shared_ptr<SizedFont> FontLibrary::font(std::string_view face, int cell_hei
     bool bold_file = file.find("Bold") != std::string::npos;
     std::string key = file + "/" + std::to_string(cell_height);
     if (auto existing = cache_[key].lock()) return existing;
-    auto made = std::make_shared<SizedFont>(library_, kFontDirectory + file, cell_height, bold_file);
+    auto made = std::make_shared<SizedFont>(library_, directory_ + file, cell_height, bold_file);
     cache_[key] = made;
     return made;
 }

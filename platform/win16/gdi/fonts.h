@@ -60,14 +60,18 @@ private:
 // The fonts in use, shared by every font object of the same face and size.
 class FontLibrary {
 public:
-    FontLibrary();
+    // directory holds the DejaVu files and ends with '/'.
+    explicit FontLibrary(std::string directory = "/usr/share/fonts/truetype/dejavu/");
     ~FontLibrary();
+    FontLibrary(FontLibrary&&) = default;
+    FontLibrary& operator=(FontLibrary&&) = default;
     // face: "System" -> DejaVu Sans Bold; "Helv", "MS Sans Serif" and any unknown name ->
     // DejaVu Sans (bold when asked); "Courier", "Terminal", "Fixedsys" -> DejaVu Sans Mono.
     // cell_height > 0 is the text cell height, < 0 the em height (as the platform's lfHeight).
     std::shared_ptr<SizedFont> font(std::string_view face, int cell_height, bool bold);
 
 private:
+    std::string directory_;
     std::shared_ptr<FreeTypeLibrary> library_;
     std::map<std::string, std::weak_ptr<SizedFont>> cache_;
 };

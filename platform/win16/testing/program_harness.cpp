@@ -290,6 +290,15 @@ bool ProgramHarness::save_png(const std::string& path) const {
     return write_png(path, desktop_->framebuffer().data(), desktop_->screen_width(), desktop_->screen_height());
 }
 
+bool ProgramHarness::save_png(const std::string& path, const RECT& area) const {
+    int w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint32_t> part(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) part[static_cast<size_t>(y) * w + x] = pixel(area.left + x, area.top + y);
+    return write_png(path, part.data(), w, h);
+}
+
 size_t ProgramHarness::gdi_object_count() const { return finished_ ? 0 : gdi::live_object_count(); }
 
 void ProgramHarness::start_spying() {

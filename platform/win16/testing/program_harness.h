@@ -88,6 +88,7 @@ public:
     void click_menu(HWND hwnd, const std::vector<std::string>& path);  // bar item, then popup items
     uint32_t pixel(int x, int y) const;
     bool save_png(const std::string& path) const;
+    bool save_png(const std::string& path, const RECT& screen_area) const;  // a part of the screen
     size_t gdi_object_count() const;
 
     // Messages delivered to window procedures from now on.

@@ -1,0 +1,49 @@
+# Shared helpers of the end-to-end tests: run on a private Xvfb (with_xvfb.sh), drive Pictavo with
+# xdotool, look at the screen through xwd and Pillow.
+set -u
+PY=/usr/bin/python3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "-- $*"; }
+
+# wait_until SECONDS COMMAND...: retries the command until it succeeds.
+wait_until() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+}
+
+# The id of the visible window with exactly this title (the newest when several).
+window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
+
+# shot FILE: the whole screen as PNG.
+shot() { xwd -root -silent | /usr/bin/convert xwd:- "$1"; }
+
+# geometry WID: prints "X Y W H".
+geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# same_pixels SHOT X Y W H REFERENCE: the rectangle of the screenshot equals the reference image.
+same_pixels() {
+  "$PY" - "$@" <<'PYEOF'
+import sys
+from PIL import Image, ImageChops
+shot, x, y, w, h, ref = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+a = Image.open(shot).convert("RGB").crop((x, y, x + w, y + h))
+b = Image.open(ref).convert("RGB")
+if a.size != b.size:
+    sys.exit(f"size {a.size} != reference {b.size}")
+diff = ImageChops.difference(a, b)
+box = diff.getbbox()
+if box:
+    a.save(shot + ".crop.png")
+    count = sum(1 for p in diff.getdata() if p != (0, 0, 0))
+    sys.exit(f"{count} pixels differ inside {box}; crop saved as {shot}.crop.png")
+PYEOF
+}
