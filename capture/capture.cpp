@@ -1,22 +1,186 @@
-/* capture.cpp: capture control. */
+/* capture.cpp: capture control, from the capture command to a stored picture. */
+#include "capture.h"
+
 #include "dialogs.h"
 #include "imaging.h"
 #include "pictavo.h"
 #include "state.h"
 
-void StartCapture(HWND hwnd)
+/* The platform's timer takes its period as 16-bit milliseconds, which holds at most 65 seconds.
+   Longer delays tick once a second and count the seconds down here. */
+#define MAXTIMERSECONDS 65
+static WORD wSecondsLeft;
+
+static void GetScreenRect(RECT FAR* lprc)
 {
-    (void)hwnd;
+    HDC hdc = CreateDC("DISPLAY", NULL, NULL, NULL);
+
+    lprc->left = 0;
+    lprc->top = 0;
+    lprc->right = (int16_t)GetDeviceCaps(hdc, HORZRES);
+    lprc->bottom = (int16_t)GetDeviceCaps(hdc, VERTRES);
+    DeleteDC(hdc);
+}
+
+static void PumpMessages(void)
+{
+    MSG msg;
+
+    while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+static void CaptureWholeScreen(void)
+{
+    RECT rc;
+
+    GetScreenRect(&rc);
+    lstrcpy(app.szCaptureTitle, "Entire screen");
+    PumpMessages();
+    app.hbmCapture = GrabScreenRect(&rc, app.fCaptureCursor);
+    app.hpalCapture = app.hbmCapture ? GrabSystemPalette() : 0;
+}
+
+void CaptureByMode(HWND hwnd, WORD wMode)
+{
+    RECT rc;
+    HBITMAP hbm = 0;
+    HPALETTE hpal = 0;
+
+    switch (wMode) {
+    case IDM_DESKTOP:
+        GetScreenRect(&rc);
+        lstrcpy(app.szCaptureTitle, "Entire screen");
+        PumpMessages();
+        hbm = GrabScreenRect(&rc, app.fCaptureCursor);
+        break;
+
+    case IDM_RECTANGLE:
+        lstrcpy(app.szCaptureTitle, "User selected portion");
+        hbm = GrabScreenRect(&app.rcSelect, app.fCaptureCursor);
+        break;
+
+    case IDM_FIXEDRECT:
+        lstrcpy(app.szCaptureTitle, "Fixed Size Rectangle");
+        hbm = GrabScreenRect(&app.rcSelect, app.fCaptureCursor);
+        break;
+
+    case IDM_WINDOW:
+    case IDM_CLIENT:
+    case IDM_ACTIVEWINDOW:
+        if (wMode == IDM_ACTIVEWINDOW)
+            app.hwndTarget = GetActiveWindow();
+        if (app.hwndTarget == GetDesktopWindow()) {
+            CaptureWholeScreen();
+            return;
+        }
+        if (!app.hwndTarget) {
+            MessageBox(NULL, "Cannot capture that window!", app.szAppName, MB_OK | MB_ICONEXCLAMATION);
+        }
+        else if (!IsWindowVisible(app.hwndTarget)) {
+            MessageBox(NULL, "Window is not visible.  Can't capture.", app.szAppName,
+                       MB_OK | MB_ICONEXCLAMATION);
+        }
+        else {
+            SetWindowPos(app.hwndTarget, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_DRAWFRAME);
+            UpdateWindow(app.hwndTarget);
+            PumpMessages();
+            GetWindowText(app.hwndTarget, app.szCaptureTitle, 100);
+            hbm = GrabWindow(app.hwndTarget, (WORD)(wMode == IDM_CLIENT ? 2 : 1), app.fCaptureCursor);
+        }
+        break;
+
+    default:
+        MessageBox(NULL, "Invalid command", app.szAppName, MB_OK | MB_ICONSTOP);
+        break;
+    }
+
+    if (hbm)
+        hpal = GrabSystemPalette();
+    if (hbm)
+        app.hbmCapture = hbm;
+    if (hpal)
+        app.hpalCapture = hpal;
+    app.fShowSplash = 0;
+    InvalidateRect(hwnd, NULL, FALSE);
+    UpdateWindow(hwnd);
+}
+
+void FinishCapture(HWND hwnd)
+{
+    CaptureByMode(hwnd, app.wCaptureMode);
+    ShowWindow(hwnd, SW_SHOW);
+    app.fCapturing = 0;
+    app.fHaveImage = 1;
+}
+
+/* Without a timer the capture would never end and the main window would stay hidden: the
+   capture is given up with a message, as an attempt that stored nothing. */
+static void GiveUpCapture(HWND hwnd)
+{
+    MessageBox(NULL, "No timer is available for the delay.  The capture was cancelled.",
+               app.szAppName, MB_OK | MB_ICONEXCLAMATION);
+    app.fShowSplash = 0;
+    ShowWindow(hwnd, SW_SHOW);
+    InvalidateRect(hwnd, NULL, TRUE);
+    UpdateWindow(hwnd);
+    app.fCapturing = 0;
+    app.fHaveImage = 1;
+}
+
+void CaptureOrDelay(HWND hwnd)
+{
+    if (!app.fTimerEnabled) {
+        FinishCapture(hwnd);
+        return;
+    }
+    if (app.wTimerSeconds <= MAXTIMERSECONDS) {
+        wSecondsLeft = 0;
+        app.idCaptureTimer = SetTimer(hwnd, ID_CAPTURETIMER, (UINT)(WORD)(app.wTimerSeconds * 1000u), NULL);
+    }
+    else {
+        wSecondsLeft = app.wTimerSeconds;
+        app.idCaptureTimer = SetTimer(hwnd, ID_CAPTURETIMER, 1000, NULL);
+    }
+    if (!app.idCaptureTimer)
+        GiveUpCapture(hwnd);
 }
 
 void CaptureTimerTick(HWND hwnd)
 {
-    (void)hwnd;
+    if (!app.fCapturing)
+        return;
+    if (wSecondsLeft > 1) {
+        wSecondsLeft--;
+        return;
+    }
+    wSecondsLeft = 0;
+    KillTimer(hwnd, app.idCaptureTimer);
+    MessageBeep(0);
+    FinishCapture(hwnd);
 }
 
-void HookMouseEvent(WORD wEvent, int16_t x, int16_t y)
+void StartCapture(HWND hwnd)
 {
-    (void)wEvent;
-    (void)x;
-    (void)y;
+    if (app.fCapturing) {
+        MessageBox(NULL, "Already capturing.  Try again later.", app.szAppName, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    app.fCapturing = 1;
+    ShowWindow(hwnd, SW_HIDE);
+    if (app.hbmCapture) {
+        DeleteObject(app.hbmCapture);
+        app.hbmCapture = 0;
+    }
+    if (app.hpalCapture) {
+        DeleteObject(app.hpalCapture);
+        app.hpalCapture = 0;
+    }
+    if (app.wCaptureMode == IDM_RECTANGLE || app.wCaptureMode == IDM_FIXEDRECT)
+        return;
+    if (app.wCaptureMode == IDM_WINDOW || app.wCaptureMode == IDM_CLIENT)
+        app.hwndTarget = PickWindow();
+    CaptureOrDelay(hwnd);
 }

@@ -5,6 +5,8 @@
 #
 # Xvfb chooses a display number nobody uses (-displayfd) and tells it through a pipe once it
 # accepts connections, so two runs side by side never collide. The screen is 1024x768 at 24 bits.
+# -noreset: by default the server resets whenever its last client leaves, and drops connections
+# that arrive meanwhile; tests connect and disconnect all the time.
 set -u
 
 if [ $# -lt 1 ]; then
@@ -32,7 +34,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 mkfifo "$workdir/displayfd" || exit 2
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/displayfd" \
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$workdir/displayfd" \
     >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 

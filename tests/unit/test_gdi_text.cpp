@@ -17,8 +17,6 @@ using win16::Rect;
 
 namespace {
 
-int width_of(HDC hdc, const char* text) { return LOWORD(GetTextExtent(hdc, text, static_cast<int>(std::strlen(text)))); }
-
 // Pixels of a white 200x40 memory DC after draw.
 template <class Draw>
 PixelBuffer rendered(Draw draw, int width = 200, int height = 40) {
@@ -109,7 +107,9 @@ TEST_F(Text, ExtentsArePositiveStableAndAddUp) {
 TEST_F(Text, InkStaysInsideTheCellAndOpaqueModeFillsIt) {
     const char* text = "Hello, Win";
     PixelBuffer transparent = rendered([&](HDC dc) { TextOut(dc, 10, 5, text, 10); });
-    DWORD extent = GetTextExtent(CreateDC("DISPLAY", nullptr, nullptr, nullptr), text, 10);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    DWORD extent = GetTextExtent(screen, text, 10);
+    DeleteDC(screen);
     Rect cell{10, 5, 10 + LOWORD(extent), 5 + HIWORD(extent)};
     Rect ink = ink_of(transparent);
     ASSERT_FALSE(ink.empty());
@@ -125,8 +125,8 @@ TEST_F(Text, InkStaysInsideTheCellAndOpaqueModeFillsIt) {
         for (int x = 0; x < 200; ++x) {
             uint32_t p = opaque.row(y)[x];
             bool in_cell = cell.contains({x, y});
-            if (!in_cell) EXPECT_EQ(p, 0xFFFFFFu);
-            if (in_cell) EXPECT_EQ(p, transparent.row(y)[x] == 0 ? 0xFF0000u : 0x0000FFu) << x << "," << y;
+            uint32_t expected = !in_cell ? 0xFFFFFFu : transparent.row(y)[x] == 0 ? 0xFF0000u : 0x0000FFu;
+            ASSERT_EQ(p, expected) << x << "," << y;
         }
 }
 
@@ -194,7 +194,7 @@ TEST_F(Text, DrawTextAlignsAndWraps) {
         PixelBuffer expected = rendered([&](HDC dc) { TextOut(dc, c.x, c.y, "Zoom", 4); });
         EXPECT_EQ(gdi_test::first_difference(drawn, expected), "") << c.name;
     }
-    RECT narrow{0, 0, w + 2, 100};
+    RECT narrow{0, 0, static_cast<int16_t>(w + 2), 100};
     EXPECT_EQ(DrawText(screen, "Zoom Zoom Zoom", -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 48);
     EXPECT_EQ(narrow.right, w);
     RECT lines{0, 0, 200, 100};
@@ -206,7 +206,7 @@ TEST_F(Text, DrawTextAlignsAndWraps) {
     PixelBuffer placed = rendered([&](HDC dc) { TextOut(dc, 8 * avg, 0, "Z", 1); });
     EXPECT_EQ(gdi_test::first_difference(tabbed, placed), "");
 
-    RECT clip{0, 0, w / 2, 40};
+    RECT clip{0, 0, static_cast<int16_t>(w / 2), 40};
     PixelBuffer clipped = rendered([&](HDC dc) { DrawText(dc, "Zoom", 4, &clip, DT_SINGLELINE); });
     EXPECT_LE(ink_of(clipped).right, w / 2);
     PixelBuffer unclipped = rendered([&](HDC dc) { DrawText(dc, "Zoom", 4, &clip, DT_SINGLELINE | DT_NOCLIP); });

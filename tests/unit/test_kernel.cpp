@@ -423,14 +423,18 @@ TEST(GlobalMemory, CallsWithoutASystemFail) {
 // ---------------------------------------------------------------------------------------------
 // Procedure instances
 
-int CALLBACK answer() {
-    return 42;
+BOOL CALLBACK doubling_dialog_proc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    return message == WM_INITDIALOG ? static_cast<BOOL>(wParam * 2) : FALSE;
 }
 
+// The program makes an instance of a dialog procedure and hands it on as the dialog procedure.
 TEST(ProcInstance, TheInstanceCallsTheProcedure) {
-    const FARPROC instance = MakeProcInstance(answer, HINSTANCE(1));
+    const FARPROC instance =
+        MakeProcInstance(reinterpret_cast<FARPROC>(doubling_dialog_proc), HINSTANCE(1));
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance(), 42);
+    const auto proc = reinterpret_cast<DLGPROC>(instance);
+    EXPECT_EQ(proc(HWND(), WM_INITDIALOG, 21, 0), 42);
+    EXPECT_EQ(proc(HWND(), WM_COMMAND, 21, 0), FALSE);
     FreeProcInstance(instance);
 }
 

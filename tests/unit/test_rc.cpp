@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "internal/resource_table.h"
 #include "rc_compiler.h"
 
 namespace {
@@ -463,6 +464,96 @@ TEST(RcCommandLine, FailureLeavesTheOldOutputAlone) {
 TEST(RcEmitter, StringLiteralsKeepEveryByte) {
     // An octal escape must not swallow a digit that follows it.
     EXPECT_EQ(rc::cpp_string_literal(std::string("a\"b\\c\td\0" "7\xff", 10)), R"("a\"b\\c\011d\0007\377")");
+}
+
+// The tables that the build generated from res/pictavo.rc and linked in hold, field by field,
+// what rc's own reading of the script holds.
+void expect_same_menu(const win16::res::MenuItem* items, uint16_t count, const std::vector<rc::MenuItemDef>& want) {
+    ASSERT_EQ(count, want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].text);
+        EXPECT_EQ(items[i].id, want[i].id);
+        EXPECT_EQ(items[i].flags, want[i].flags);
+        if (want[i].flags & rc::kMenuSeparator) EXPECT_EQ(items[i].text, nullptr);
+        else EXPECT_STREQ(items[i].text, want[i].text.c_str());
+        expect_same_menu(items[i].items, items[i].count, want[i].items);
+    }
+}
+
+TEST(RcEmitter, GeneratedTablesMatchTheScript) {
+    using namespace win16::res;
+    auto script = rc::compile_script_file(PICTAVO_SOURCE_DIR "/res/pictavo.rc");
+    auto def = rc::parse_module_definition_file(PICTAVO_SOURCE_DIR "/res/pictavo.def");
+    const Module& m = win16_program_module;
+    EXPECT_STREQ(m.definition.name, def.name.c_str());
+    EXPECT_STREQ(m.definition.description, def.description.c_str());
+    EXPECT_EQ(m.definition.heap_size, def.heap_size);
+    EXPECT_EQ(m.definition.stack_size, def.stack_size);
+    ASSERT_EQ(m.definition.export_count, def.exports.size());
+    for (size_t i = 0; i < def.exports.size(); ++i) EXPECT_STREQ(m.definition.exports[i], def.exports[i].name.c_str());
+    ASSERT_EQ(m.count, script.resources.size());
+    for (size_t i = 0; i < m.count; ++i) {
+        const auto& want = script.resources[i];
+        const Resource& got = m.resources[i];
+        SCOPED_TRACE(want.name.name);
+        EXPECT_EQ(static_cast<uint16_t>(got.type), static_cast<uint16_t>(want.type));
+        if (want.name.is_number()) {
+            EXPECT_EQ(got.name, nullptr);
+            EXPECT_EQ(got.id, want.name.id);
+        } else {
+            EXPECT_STREQ(got.name, want.name.name.c_str());
+        }
+        EXPECT_EQ(got.memory_flags, want.memory_flags);
+        if (auto* menu = std::get_if<rc::MenuDef>(&want.content)) {
+            auto* table = static_cast<const Menu*>(got.data);
+            expect_same_menu(table->items, table->count, menu->items);
+        } else if (auto* accel = std::get_if<rc::AcceleratorTableDef>(&want.content)) {
+            auto* table = static_cast<const AcceleratorTable*>(got.data);
+            ASSERT_EQ(table->count, accel->items.size());
+            for (size_t k = 0; k < accel->items.size(); ++k) {
+                EXPECT_EQ(table->items[k].flags, accel->items[k].flags);
+                EXPECT_EQ(table->items[k].key, accel->items[k].key);
+                EXPECT_EQ(table->items[k].command, accel->items[k].command);
+            }
+        } else if (auto* d = std::get_if<rc::DialogDef>(&want.content)) {
+            auto* t = static_cast<const Dialog*>(got.data);
+            EXPECT_EQ(t->style, d->style);
+            EXPECT_EQ(t->x, d->x);
+            EXPECT_EQ(t->y, d->y);
+            EXPECT_EQ(t->cx, d->cx);
+            EXPECT_EQ(t->cy, d->cy);
+            EXPECT_STREQ(t->caption, d->caption.c_str());
+            EXPECT_EQ(t->menu, nullptr);
+            EXPECT_EQ(t->class_name, nullptr);
+            EXPECT_EQ(t->point_size, d->point_size);
+            EXPECT_STREQ(t->face, d->face.c_str());
+            ASSERT_EQ(t->count, d->controls.size());
+            for (size_t k = 0; k < d->controls.size(); ++k) {
+                const auto& c = d->controls[k];
+                const auto& g = t->items[k];
+                EXPECT_STREQ(g.class_name, c.class_name.c_str());
+                EXPECT_EQ(g.style, c.style);
+                EXPECT_EQ(g.x, c.x);
+                EXPECT_EQ(g.y, c.y);
+                EXPECT_EQ(g.cx, c.cx);
+                EXPECT_EQ(g.cy, c.cy);
+                EXPECT_EQ(g.id, c.id);
+                EXPECT_STREQ(g.text, c.text.c_str());
+            }
+        } else if (auto* block = std::get_if<rc::StringBlockDef>(&want.content)) {
+            auto* t = static_cast<const StringTable*>(got.data);
+            ASSERT_EQ(t->count, block->strings.size());
+            for (size_t k = 0; k < block->strings.size(); ++k) {
+                EXPECT_EQ(t->items[k].id, block->strings[k].id);
+                EXPECT_STREQ(t->items[k].text, block->strings[k].text.c_str());
+            }
+        } else {
+            const auto& bytes = std::get<rc::Bytes>(want.content);
+            auto* blob = static_cast<const Blob*>(got.data);
+            ASSERT_EQ(blob->size, bytes.size());
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), blob->data));
+        }
+    }
 }
 
 // ------------------------------------------------------------------------------------------------

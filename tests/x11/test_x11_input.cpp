@@ -32,6 +32,7 @@ protected:
         driver->show_surface(id, true);
         driver->present(id, PixelView{white.data(), outer.width(), outer.height(), outer.width()},
                         Rect{0, 0, outer.width(), outer.height()});
+        driver->pointer_position();  // a round trip: other clients can now address the window
         return id;
     }
 
@@ -98,32 +99,33 @@ TEST_F(X11Input, TheWindowManagersRequestsArrive) {
     OtherClient wm;
     XSelectInput(wm.display(), wm.root(), SubstructureNotifyMask);
 
-    // Close: WM_DELETE_WINDOW in a WM_PROTOCOLS message.
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = driver->window_of(id);
-    message.xclient.message_type = wm.atom("WM_PROTOCOLS");
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(wm.atom("WM_DELETE_WINDOW"));
-    XSendEvent(wm.display(), driver->window_of(id), False, NoEventMask, &message);
-    XSync(wm.display(), False);
+    const Window window = driver->window_of(id);
+    const auto send_protocol = [&](const char* protocol, long timestamp) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = wm.atom("WM_PROTOCOLS");
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(wm.atom(protocol));
+        message.xclient.data.l[1] = timestamp;
+        message.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(wm.display(), window, False, NoEventMask, &message);
+        XSync(wm.display(), False);
+    };
+
+    // A ping, then a close: by the time the close arrives, the ping has been answered on the root
+    // with the same timestamp.
+    send_protocol("_NET_WM_PING", 4242);
+    send_protocol("WM_DELETE_WINDOW", 0);
     const auto close = wait_for_event(*driver, [](const Event& e) { return e.kind == Kind::CloseRequest; });
     ASSERT_TRUE(close);
     EXPECT_EQ(close->surface, id);
-
-    // Ping: we answer on the root with the same timestamp.
-    message.xclient.data.l[0] = static_cast<long>(wm.atom("_NET_WM_PING"));
-    message.xclient.data.l[1] = 4242;
-    message.xclient.data.l[2] = static_cast<long>(driver->window_of(id));
-    XSendEvent(wm.display(), driver->window_of(id), False, NoEventMask, &message);
-    XSync(wm.display(), False);
     const auto pong = wm.wait_for([&](const XEvent& e) {
         return e.type == ClientMessage && e.xclient.window == wm.root() &&
                static_cast<Atom>(e.xclient.data.l[0]) == wm.atom("_NET_WM_PING");
     });
-    // The answer is sent while the driver reads its events.
-    if (!pong) ADD_FAILURE() << "no answer to the ping";
-    else EXPECT_EQ(pong->xclient.data.l[1], 4242);
+    ASSERT_TRUE(pong) << "no answer to the ping";
+    EXPECT_EQ(pong->xclient.data.l[1], 4242);
 }
 
 TEST_F(X11Input, AMoveByTheWindowManagerIsReportedAndOursIsNot) {
@@ -291,6 +293,7 @@ TEST(X11ConnectionDeathTest, LosingTheServerEndsTheProgramWithAMessage) {
             auto driver = open_driver();
             if (!driver) std::exit(2);
             const auto id = driver->create_surface(SurfaceKind::Main, Rect{0, 0, 10, 10}, 0, "doomed");
+            driver->pointer_position();  // a round trip: the window exists on the server
             OtherClient killer;
             XKillClient(killer.display(), driver->window_of(id));
             XSync(killer.display(), False);

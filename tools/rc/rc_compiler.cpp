@@ -51,19 +51,6 @@ Script compile_script_file(const std::filesystem::path& path) {
     return compile_script(text, path.string(), path.parent_path());
 }
 
-const ResourceDef* Script::find(ResType type, const std::string& name) const {
-    for (const auto& r : resources)
-        if (r.type == type && r.type_name.empty() && !r.name.is_number() && equal_ignoring_case(r.name.name, name))
-            return &r;
-    return nullptr;
-}
-
-const ResourceDef* Script::find(ResType type, uint16_t id) const {
-    for (const auto& r : resources)
-        if (r.type == type && r.type_name.empty() && r.name.is_number() && r.name.id == id) return &r;
-    return nullptr;
-}
-
 int run(int argc, const char* const* argv, std::ostream& err) {
     std::filesystem::path script, def, out;
     for (int i = 1; i < argc; ++i) {

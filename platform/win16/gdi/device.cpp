@@ -81,7 +81,7 @@ ReadView read_pixels(DcObject& dc, Rect area) {
     }
     flush_surfaces();
     view.copy = std::make_unique<PixelBuffer>(std::max(area.width(), 0), std::max(area.height(), 0));
-    if (!area.empty()) sys().driver->read_screen(area, false, view.copy->pixels.data());
+    if (!area.empty()) sys().driver->read_screen(area, dc.with_cursor, view.copy->pixels.data());
     view.canvas = Canvas{view.copy.get(), Point{area.left, area.top}};
     return view;
 }

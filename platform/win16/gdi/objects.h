@@ -64,6 +64,7 @@ struct DcObject {
     Point origin;                         // logical (0,0) in device coordinates
     Rect clip;                            // in device coordinates (Buffer and Screen DCs)
     HWND owner;
+    bool with_cursor = false;             // Screen DCs: reads show the mouse cursor
     DcAttributes attributes;
     std::vector<DcAttributes> saved;      // SaveDC levels, oldest first
 };

@@ -111,7 +111,8 @@ typedef HINSTANCE HMODULE;
 typedef LRESULT(CALLBACK* WNDPROCFN)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
-typedef int(FAR PASCAL* FARPROC)();
+// A procedure of any kind; the form the compiler accepts for casts both ways.
+typedef void(FAR PASCAL* FARPROC)(void);
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
@@ -578,6 +579,40 @@ int ShowCursor(BOOL show);
 void MessageBeep(UINT type);
 
 // ---------------------------------------------------------------------------------------------
+// Scroll bars
+
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+
+// A range whose maximum is not above its minimum hides the bar. Showing or hiding a bar changes
+// the client area and sends WM_SIZE at once, inside the call.
+void SetScrollRange(HWND, int bar, int minPos, int maxPos, BOOL redraw);
+int SetScrollPos(HWND, int bar, int pos, BOOL redraw);
+int GetScrollPos(HWND, int bar);
+void GetScrollRange(HWND, int bar, LPINT minPos, LPINT maxPos);
+void ShowScrollBar(HWND, int bar, BOOL show);
+// Moves the client area's pixels by dx, dy and adds exactly the uncovered strip to the update
+// region (the parts of rectangles are not needed by the program: scroll and clip must be null).
+void ScrollWindow(HWND, int dx, int dy, LPCRECT scroll, LPCRECT clip);
+
+// ---------------------------------------------------------------------------------------------
 // Painting
 
 HDC BeginPaint(HWND, LPPAINTSTRUCT);
@@ -1034,6 +1069,9 @@ typedef TEXTMETRIC FAR* LPTEXTMETRIC;
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void FAR* initData);
 HDC CreateCompatibleDC(HDC);
+// Beyond the platform: makes a screen DC read the screen with the mouse cursor drawn in, as the
+// user sees it (the cursor is not part of the screen's pixels otherwise).
+BOOL SetScreenDCCursor(HDC screenDC, BOOL withCursor);
 BOOL DeleteDC(HDC);
 int SaveDC(HDC);
 BOOL RestoreDC(HDC, int saved);

@@ -91,7 +91,8 @@ void ProgramHarness::program_thread() {
     report_.gdi_objects = gdi::live_object_count();
     report_.user_objects = user::live_window_count();
     report_.global_blocks = kernel::live_global_count();
-    report_.windows = user::state().windows.size() - 1;
+    report_.windows = 0;
+    for (auto& [value, w] : user::state().windows) report_.windows += (!w->foreign && w->handle != user::state().desktop) ? 1 : 0;
     // Keep the desktop for the test to look at after the end.
     owned_desktop_.reset(static_cast<driver::VirtualDriver*>(sys().driver.release()));
     owned_desktop_->set_idle_handler(nullptr);

@@ -1,5 +1,6 @@
 // Activation, the keyboard focus and the mouse capture.
 #include "internal/system.h"
+#include "user/foreign.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -54,7 +55,11 @@ void activate_next(HWND preferred) {
 using namespace win16;
 using namespace win16::user;
 
-HWND GetActiveWindow() { return state().active; }
+// The window the user works in: ours when one of ours is active, else another program's.
+HWND GetActiveWindow() {
+    uint64_t id = sys().driver->active_foreign_window();
+    return id ? foreign_hwnd(id) : state().active;
+}
 
 HWND SetActiveWindow(HWND hwnd) {
     HWND old = state().active;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "internal/system.h"
+#include "user/button_look.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -17,15 +18,6 @@ constexpr const char* kClass = "#32770:MessageBox";
 constexpr int kMargin = 16;
 constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 16;
-
-void fill(HDC dc, int l, int t, int r, int b, COLORREF colour) {
-    if (r <= l || b <= t) return;
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT rc;
-    SetRect(&rc, l, t, r, b);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
 
 std::vector<std::pair<int, const char*>> buttons_for(UINT type) {
     switch (type & MB_TYPEMASK) {
@@ -48,46 +40,12 @@ LPCSTR icon_for(UINT type) {
     }
 }
 
-// A push button of Windows 3.1: black outline with cut corners, raised face, a thicker outline
-// for the default button and a dotted focus rectangle around the label.
 void draw_button(HDC dc, const MessageBoxState::Button& b, bool is_default, bool focused, bool pressed) {
-    int l = b.rect.left, t = b.rect.top, r = b.rect.right, bo = b.rect.bottom;
-    fill(dc, l, t, r, bo, colours::button_face);
-    int o = is_default ? 2 : 1;
-    fill(dc, l + 1, t, r - 1, t + o, RGB(0, 0, 0));
-    fill(dc, l + 1, bo - o, r - 1, bo, RGB(0, 0, 0));
-    fill(dc, l, t + 1, l + o, bo - 1, RGB(0, 0, 0));
-    fill(dc, r - o, t + 1, r, bo - 1, RGB(0, 0, 0));
-    int il = l + o, it = t + o, ir = r - o, ib = bo - o;
-    if (pressed) {
-        fill(dc, il, it, ir, it + 1, colours::button_shadow);
-        fill(dc, il, it, il + 1, ib, colours::button_shadow);
-    } else {
-        fill(dc, il, it, ir - 1, it + 2, colours::button_highlight);
-        fill(dc, il, it, il + 2, ib - 1, colours::button_highlight);
-        fill(dc, il + 1, ib - 2, ir, ib, colours::button_shadow);
-        fill(dc, ir - 2, it + 1, ir, ib, colours::button_shadow);
-    }
-    RECT rc;
-    SetRect(&rc, il + (pressed ? 1 : 0), it + (pressed ? 1 : 0), ir + (pressed ? 1 : 0), ib + (pressed ? 1 : 0));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawText(dc, b.label.c_str(), static_cast<int>(b.label.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (focused) {
-        RECT text{0, 0, 0, 0};
-        DrawText(dc, b.label.c_str(), static_cast<int>(b.label.size()), &text, DT_SINGLELINE | DT_CALCRECT);
-        int w = text.right - text.left, h = text.bottom - text.top;
-        int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
-        int fl = cx - w / 2 - 2, ft = cy - h / 2, fr = cx + (w + 1) / 2 + 2, fb = cy + (h + 1) / 2;
-        for (int x = fl; x < fr; x += 2) {
-            SetPixel(dc, x, ft, RGB(0, 0, 0));
-            SetPixel(dc, x, fb - 1, RGB(0, 0, 0));
-        }
-        for (int y = ft; y < fb; y += 2) {
-            SetPixel(dc, fl, y, RGB(0, 0, 0));
-            SetPixel(dc, fr - 1, y, RGB(0, 0, 0));
-        }
-    }
+    PushButtonLook look;
+    look.is_default = is_default;
+    look.focused = focused;
+    look.pressed = pressed;
+    draw_push_button(dc, b.rect, b.label, look);
 }
 
 void paint(HWND hwnd, MessageBoxState& mb) {

@@ -94,8 +94,10 @@ void compute_client_rect(Window& w) {
     Rect c{b, b, w.rect.width() - b, w.rect.height() - b};
     if (has_caption(w)) c.top += GetSystemMetrics(SM_CYCAPTION);
     c.top += menu_bar_height_for(w);
-    if (w.vscroll.shown) c.right -= GetSystemMetrics(SM_CXVSCROLL);
-    if (w.hscroll.shown) c.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    // A scroll bar lies over the frame's inner line, so it takes one pixel less than its width.
+    int overlap = b > 0 ? 1 : 0;
+    if (w.vscroll.shown) c.right -= GetSystemMetrics(SM_CXVSCROLL) - overlap;
+    if (w.hscroll.shown) c.bottom -= GetSystemMetrics(SM_CYHSCROLL) - overlap;
     c.right = std::max(c.right, c.left);
     c.bottom = std::max(c.bottom, c.top);
     w.client = c;

@@ -4,6 +4,7 @@
 
 #include "internal/gdi_internal.h"
 #include "internal/system.h"
+#include "user/foreign.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -113,12 +114,17 @@ using namespace win16::user;
 
 HDC GetDC(HWND hwnd) {
     if (!hwnd) return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    if (foreign_id(hwnd)) {
+        auto r = foreign_rect(hwnd, true);
+        return r ? gdi::create_screen_dc(Point{r->left, r->top}, *r, hwnd) : HDC();
+    }
     Window* w = window(hwnd);
     return w ? make_dc(*w, true) : HDC();
 }
 
 HDC GetWindowDC(HWND hwnd) {
     if (!hwnd) return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    if (foreign_id(hwnd)) return foreign_window_dc(hwnd);
     Window* w = window(hwnd);
     return w ? make_dc(*w, false) : HDC();
 }

@@ -52,7 +52,9 @@ void destroy_state() {
 
 size_t live_window_count() {
     auto& s = state();
-    return s.windows.size() - 1 + s.menus.size() + s.accelerators.size();
+    size_t foreign = 0;
+    for (auto& [value, w] : s.windows) foreign += w->foreign ? 1 : 0;
+    return s.windows.size() - 1 - foreign + s.menus.size() + s.accelerators.size();
 }
 
 }  // namespace win16::user

@@ -58,6 +58,7 @@ struct Window {
     std::vector<uint8_t> extra;  // window extra bytes
     ScrollBarState hscroll, vscroll;
     std::shared_ptr<void> internal;  // state of win16's own window classes (message boxes...)
+    uint64_t foreign = 0;        // another program's window (the driver's id); not ours to draw
 
     // painting
     Rect update;                 // window client coordinates; empty when valid
@@ -131,6 +132,7 @@ public:
 
     std::vector<Timer> timers;
 
+    std::map<uint64_t, WORD> foreign_handles;       // driver id -> handle, made on first sight
     std::map<std::string, WORD> loaded_cursors;  // LoadCursor/LoadIcon hand out one handle per name
 
     HWND focus, active, capture;

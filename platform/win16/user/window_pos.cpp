@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "internal/system.h"
+#include "user/foreign.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -172,6 +173,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = window(hwnd);
     if (!w || hwnd == state().desktop) return FALSE;
+    if (w->foreign) {
+        // Another program's window: only raising it is ours to ask.
+        if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) sys().driver->raise_foreign(w->foreign);
+        return TRUE;
+    }
     if (insertAfter == HWND_BOTTOM) flags |= SWP_NOZORDER;  // not needed by the program
     Rect r{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
     if (flags & SWP_NOSIZE) r = Rect{x, y, x + w->rect.width(), y + w->rect.height()};
@@ -199,6 +205,7 @@ BOOL IsWindow(HWND hwnd) { return window(hwnd) != nullptr; }
 
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = window(hwnd);
+    if (w && w->foreign) return sys().driver->foreign_visible(w->foreign);
     return w && really_visible(*w);
 }
 
@@ -280,6 +287,11 @@ HWND GetDesktopWindow() { return state().desktop; }
 void GetWindowRect(HWND hwnd, LPRECT out) {
     Window* w = window(hwnd);
     if (!w || !out) return;
+    if (w->foreign) {
+        Rect r = foreign_rect(hwnd, false).value_or(Rect{});
+        SetRect(out, r.left, r.top, r.right, r.bottom);
+        return;
+    }
     Point o = window_origin_on_screen(*w);
     if (hwnd == state().desktop) o = Point{0, 0};
     SetRect(out, o.x, o.y, o.x + w->rect.width(), o.y + w->rect.height());
@@ -288,12 +300,23 @@ void GetWindowRect(HWND hwnd, LPRECT out) {
 void GetClientRect(HWND hwnd, LPRECT out) {
     Window* w = window(hwnd);
     if (!w || !out) return;
+    if (w->foreign) {
+        Rect r = foreign_rect(hwnd, true).value_or(Rect{});
+        SetRect(out, 0, 0, r.width(), r.height());
+        return;
+    }
     SetRect(out, 0, 0, w->client.width(), w->client.height());
 }
 
 void ClientToScreen(HWND hwnd, LPPOINT p) {
     Window* w = window(hwnd);
     if (!w || !p) return;
+    if (w->foreign) {
+        Rect r = foreign_rect(hwnd, true).value_or(Rect{});
+        p->x = static_cast<int16_t>(p->x + r.left);
+        p->y = static_cast<int16_t>(p->y + r.top);
+        return;
+    }
     Point o = hwnd == state().desktop ? Point{0, 0} : window_origin_on_screen(*w);
     p->x = static_cast<int16_t>(p->x + o.x + w->client.left);
     p->y = static_cast<int16_t>(p->y + o.y + w->client.top);
@@ -302,6 +325,12 @@ void ClientToScreen(HWND hwnd, LPPOINT p) {
 void ScreenToClient(HWND hwnd, LPPOINT p) {
     Window* w = window(hwnd);
     if (!w || !p) return;
+    if (w->foreign) {
+        Rect r = foreign_rect(hwnd, true).value_or(Rect{});
+        p->x = static_cast<int16_t>(p->x - r.left);
+        p->y = static_cast<int16_t>(p->y - r.top);
+        return;
+    }
     Point o = hwnd == state().desktop ? Point{0, 0} : window_origin_on_screen(*w);
     p->x = static_cast<int16_t>(p->x - o.x - w->client.left);
     p->y = static_cast<int16_t>(p->y - o.y - w->client.top);
@@ -329,7 +358,11 @@ HWND WindowFromPoint(POINT pt) {
             break;
         }
     }
-    if (!found) return s.desktop;
+    if (!found) {
+        // Not ours: another program's window, or the desktop itself.
+        uint64_t id = surface ? 0 : sys().driver->foreign_window_at(Point{pt.x, pt.y});
+        return id ? foreign_hwnd(id) : s.desktop;
+    }
     // Down to the deepest visible child under the point.
     while (true) {
         Window* w = window(found);
@@ -354,11 +387,18 @@ void SetWindowText(HWND hwnd, LPCSTR text) {
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) {
     if (!buffer || maxCount <= 0) return 0;
+    if (foreign_id(hwnd)) {
+        std::string title = cut_utf8(foreign_title(hwnd), static_cast<size_t>(maxCount - 1));
+        std::copy(title.begin(), title.end(), buffer);
+        buffer[title.size()] = '\0';
+        return static_cast<int>(title.size());
+    }
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(std::min(maxCount, 0xFFFF)),
                                         reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) {
+    if (foreign_id(hwnd)) return static_cast<int>(std::min<size_t>(foreign_title(hwnd).size(), 0x7FFF));
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 

@@ -105,10 +105,13 @@ void InputPump::on_key(XKeyEvent& event, bool down) {
     result.kind = down ? Event::Kind::KeyDown : Event::Kind::KeyUp;
     result.surface = surfaces_.id_of(event.window);
     result.vk = virtual_key_for(typed, unshifted);
-    result.ch = down ? character_for(typed, text.data(), length) : 0;
+    const char32_t typed_char = character_for(typed, text.data(), length);
+    // A key with neither a code nor a character means nothing to the platform; one that only
+    // types a character (é on a French keyboard) still goes down and up.
+    if (result.vk == 0 && typed_char == 0) return;
+    result.ch = down ? typed_char : 0;
     result.modifiers = modifiers_of(event.state);
     result.pos = Point{event.x_root, event.y_root};
-    if (result.vk == 0 && result.ch == 0) return;
     emit(result);
 }
 

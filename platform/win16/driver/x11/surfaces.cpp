@@ -135,6 +135,12 @@ void SurfaceTable::show(SurfaceId id, bool visible) {
     if (visible) {
         if (is_managed(surface->kind)) set_position_hints(*surface);
         XMapRaised(display, surface->window);
+        // Without a window manager the window is mapped at once: show the backing store now
+        // rather than at the Expose. Under a window manager this draws nothing; Expose does it.
+        if (surface->backing)
+            XCopyArea(display, surface->backing, surface->window, gc_, 0, 0,
+                      static_cast<unsigned>(surface->backing_width),
+                      static_cast<unsigned>(surface->backing_height), 0, 0);
     } else if (is_managed(surface->kind)) {
         // Withdraws it from the window manager as well (ICCCM), so it can be mapped again later.
         XWithdrawWindow(display, surface->window, connection_.screen());
@@ -172,6 +178,7 @@ void SurfaceTable::set_title(SurfaceId id, std::string_view title) {
     const std::string utf8 = sanitize_utf8(title, kMaxOwnTitleBytes);
     write_text(display, surface->window, atoms.net_wm_name, atoms.utf8_string, utf8);
     write_text(display, surface->window, XA_WM_NAME, XA_STRING, utf8_to_latin1(utf8));
+    XFlush(display);
 }
 
 void SurfaceTable::present(SurfaceId id, PixelView buffer, Rect dirty) {

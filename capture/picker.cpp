@@ -1,0 +1,61 @@
+/* picker.cpp: the window picker. */
+#include "capture.h"
+
+#include "state.h"
+
+void InvertWindowFrame(HWND hwnd)
+{
+    RECT rc;
+    int16_t w, h;
+    HDC hdc;
+
+    GetWindowRect(hwnd, &rc);
+    w = (int16_t)(rc.right - rc.left);
+    h = (int16_t)(rc.bottom - rc.top);
+    hdc = GetWindowDC(hwnd);
+    PatBlt(hdc, 0, 0, w, 4, PATINVERT);
+    PatBlt(hdc, 0, 4, 4, h - 4, PATINVERT);
+    PatBlt(hdc, 4, h - 4, w - 4, 4, PATINVERT);
+    PatBlt(hdc, w - 4, 4, 4, h - 8, PATINVERT);
+    ReleaseDC(hwnd, hdc);
+}
+
+HWND PickWindow(void)
+{
+    HWND hwndFramed = 0;
+    HWND hwndUnder;
+    HCURSOR hcurOld;
+    MSG msg;
+    POINT pt;
+
+    SetCapture(app.hwndMain);
+    hcurOld = SetCursor(LoadCursor(app.hInst, "SELECT"));
+
+    for (;;) {
+        WaitMessage();
+        if (!PeekMessage(&msg, NULL, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+            continue;
+        if (msg.message == WM_MOUSEMOVE) {
+            GetCursorPos(&pt);
+            hwndUnder = WindowFromPoint(pt);
+            if (hwndFramed && hwndFramed == hwndUnder)
+                continue;
+            if (hwndFramed)
+                InvertWindowFrame(hwndFramed);
+            hwndFramed = hwndUnder;
+            if (hwndFramed)
+                InvertWindowFrame(hwndFramed);
+        }
+        else if (msg.message == WM_LBUTTONUP) {
+            pt.x = (int16_t)LOWORD(msg.lParam);
+            pt.y = (int16_t)HIWORD(msg.lParam);
+            ClientToScreen(app.hwndMain, &pt);
+            hwndUnder = WindowFromPoint(pt);
+            if (hwndFramed)
+                InvertWindowFrame(hwndFramed);
+            ReleaseCapture();
+            SetCursor(hcurOld);
+            return hwndUnder;
+        }
+    }
+}

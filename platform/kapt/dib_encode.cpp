@@ -1,0 +1,95 @@
+// The packed-DIB writer: header, table, and the rows uncompressed or through an RLE encoder.
+#include "dib_encode.h"
+
+#include <algorithm>
+
+#include "dib_layout.h"
+#include "quantize.h"
+#include "rle_encode.h"
+
+namespace kapt {
+
+namespace {
+
+void write_true_colour_rows(const TruePicture& picture, ByteSink& sink) {
+    std::vector<uint8_t> row(dib_stride(picture.width, 24), 0);
+    for (int y = picture.height - 1; y >= 0; --y) {
+        const uint32_t* p = picture.row(y);
+        for (int x = 0; x < picture.width; ++x) {
+            row[3 * static_cast<size_t>(x)] = static_cast<uint8_t>(p[x]);            // blue
+            row[3 * static_cast<size_t>(x) + 1] = static_cast<uint8_t>(p[x] >> 8);   // green
+            row[3 * static_cast<size_t>(x) + 2] = static_cast<uint8_t>(p[x] >> 16);  // red
+        }
+        sink.write(row);
+    }
+}
+
+// 1 and 4 bits: the leftmost pixel in the highest bits of each byte. Padding stays zero.
+void write_index_rows(const IndexedPicture& picture, int bits, ByteSink& sink) {
+    std::vector<uint8_t> row(dib_stride(picture.width, bits));
+    for (int y = picture.height - 1; y >= 0; --y) {
+        std::fill(row.begin(), row.end(), 0);
+        const uint8_t* p = picture.row(y);
+        for (int x = 0; x < picture.width; ++x) {
+            auto ux = static_cast<size_t>(x);
+            switch (bits) {
+            case 1: row[ux / 8] |= static_cast<uint8_t>((p[x] & 1) << (7 - ux % 8)); break;
+            case 4: row[ux / 2] |= static_cast<uint8_t>((p[x] & 15) << (ux % 2 ? 0 : 4)); break;
+            default: row[ux] = p[x]; break;
+            }
+        }
+        sink.write(row);
+    }
+}
+
+}  // namespace
+
+int natural_depth(const TruePicture& picture) {
+    auto colours = distinct_colours(picture, 256);
+    if (!colours) return 24;
+    if (colours->size() <= 2) return 1;
+    if (colours->size() <= 16) return 4;
+    return 8;
+}
+
+void write_info_header(ByteSink& sink, int width, int height, int bits, uint32_t compression,
+                       uint32_t bits_size, const std::vector<uint32_t>& colours) {
+    sink.put_u32(kInfoHeaderSize);                         // biSize
+    sink.put_u32(static_cast<uint32_t>(width));            // biWidth
+    sink.put_u32(static_cast<uint32_t>(height));           // biHeight: positive, bottom-up
+    sink.put_u16(1);                                       // biPlanes
+    sink.put_u16(static_cast<uint16_t>(bits));             // biBitCount
+    sink.put_u32(compression);                             // biCompression
+    sink.put_u32(bits_size);                               // biSizeImage
+    sink.put_u32(0);                                       // biXPelsPerMeter: not known
+    sink.put_u32(0);                                       // biYPelsPerMeter
+    sink.put_u32(static_cast<uint32_t>(colours.size()));   // biClrUsed
+    sink.put_u32(0);                                       // biClrImportant: all
+    for (uint32_t c : colours) sink.put_u32(c & 0xFFFFFF);  // B, G, R, 0
+}
+
+void write_packed_dib(const TruePicture& picture, int bits, uint32_t compression, ByteSink& sink) {
+    if (bits == 24) {
+        auto size = dib_stride(picture.width, 24) * static_cast<size_t>(picture.height);
+        write_info_header(sink, picture.width, picture.height, 24, BI_RGB, static_cast<uint32_t>(size), {});
+        write_true_colour_rows(picture, sink);
+        return;
+    }
+    IndexedPicture indexed = index_picture(picture, choose_colour_table(picture, bits));
+    if (compression == BI_RGB) {
+        auto size = dib_stride(picture.width, bits) * static_cast<size_t>(picture.height);
+        write_info_header(sink, picture.width, picture.height, bits, BI_RGB, static_cast<uint32_t>(size),
+                          indexed.colours);
+        write_index_rows(indexed, bits, sink);
+        return;
+    }
+    // The stream's length goes into the header, so the stream is made first.
+    MemorySink stream;
+    if (compression == BI_RLE8) encode_rle8(indexed, stream);
+    else encode_rle4(indexed, stream);
+    write_info_header(sink, picture.width, picture.height, bits, compression,
+                      static_cast<uint32_t>(stream.bytes.size()), indexed.colours);
+    sink.write(stream.bytes);
+}
+
+}  // namespace kapt
