@@ -12,8 +12,9 @@
 namespace win16::user {
 namespace {
 
-// The template's point size as a pixel height on a 96-dpi display.
-int pixel_height(uint16_t points) { return (points * 96 + 36) / 72; }
+// The template's point size as the font's em height on a 96-dpi display (negative: the em, not
+// the whole cell, as the platform asks for a point size).
+int pixel_height(uint16_t points) { return -((points * 96 + 36) / 72); }
 
 // Dialog base units: the font's average character width and its height.
 void measure_font(HFONT font, int& base_x, int& base_y) {

@@ -6,11 +6,23 @@ namespace win16::driver::x11 {
 
 std::unique_ptr<Connection> Connection::open(const char* display_name, std::string& error) {
     Display* display = XOpenDisplay(display_name);
+    const std::string name = XDisplayName(display_name);
     if (!display) {
-        error = std::string("cannot open display '") + XDisplayName(display_name) + "'";
+        error = name.empty() ? "cannot open display (DISPLAY is not set)"
+                             : "cannot open display '" + name + "'";
         return nullptr;
     }
-    return std::make_unique<Connection>(display);
+    auto connection = std::make_unique<Connection>(display);
+    if (!connection->has_true_colour()) {
+        error = "display '" + name + "' has no true-colour visual (depth " +
+                std::to_string(connection->depth()) + "): 16, 24 or 32-bit colour is needed";
+        return nullptr;
+    }
+    return connection;
+}
+
+bool Connection::has_true_colour() const {
+    return (visual_->c_class == TrueColor || visual_->c_class == DirectColor) && depth_ >= 15;
 }
 
 Connection::Connection(Display* display)

@@ -29,6 +29,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Rect screen_rect() const { return Rect{0, 0, width_, height_}; }
+    // Whether the default visual keeps colours in its pixels (16, 24 or 32 bits), which is
+    // what the driver converts; palette displays are not served.
+    bool has_true_colour() const;
     const Atoms& atoms() const { return atoms_; }
 
 private:

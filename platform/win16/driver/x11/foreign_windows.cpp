@@ -61,12 +61,12 @@ std::optional<Children> query_tree(Display* display, Window window) {
     return result;
 }
 
-std::string compound_text_to_utf8(Display* display, const std::string& bytes) {
+std::string compound_text_to_utf8(Display* display, Atom compound_text, const std::string& bytes) {
     // Compound text without escape sequences is Latin-1; with them, Xlib converts.
     if (bytes.find('\x1b') == std::string::npos) return latin1_to_utf8(bytes, kMaxTitleBytes);
     XTextProperty property{};
     property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-    property.encoding = XInternAtom(display, "COMPOUND_TEXT", False);
+    property.encoding = compound_text;
     property.format = 8;
     property.nitems = bytes.size();
     char** list = nullptr;
@@ -204,7 +204,7 @@ std::string ForeignWindows::title(ForeignId id) {
     const auto name = read_text_property(display, window, XA_WM_NAME, kTitleBytesRead);
     if (!name) return {};
     if (name->type == XA_STRING) return latin1_to_utf8(name->bytes, kMaxTitleBytes);
-    if (name->type == atoms.compound_text) return compound_text_to_utf8(display, name->bytes);
+    if (name->type == atoms.compound_text) return compound_text_to_utf8(display, atoms.compound_text, name->bytes);
     return sanitize_utf8(name->bytes, kMaxTitleBytes);
 }
 

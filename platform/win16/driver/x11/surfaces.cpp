@@ -59,19 +59,37 @@ SurfaceTable::~SurfaceTable() {
 
 SurfaceId SurfaceTable::create(SurfaceKind kind, Rect outer, SurfaceId owner,
                                std::string_view title) {
-    Display* display = connection_.display();
-    const Atoms& atoms = connection_.atoms();
     const Rect placed = placeable(kind == SurfaceKind::Fullscreen ? connection_.screen_rect() : outer);
+    const Window window = create_window(kind, placed);
+    describe_to_window_manager(window, kind, window_of(owner));
 
+    const SurfaceId id = next_id_++;
+    Surface surface;
+    surface.window = window;
+    surface.kind = kind;
+    surface.outer = placed;
+    surfaces_.emplace(id, surface);
+    by_window_.emplace(window, id);
+    set_position_hints(surface);
+    set_title(id, title);
+    return id;
+}
+
+Window SurfaceTable::create_window(SurfaceKind kind, Rect placed) {
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;  // the backing pixmap repaints; no flash of colour
     attributes.border_pixel = 0;
     attributes.event_mask = kSurfaceEvents;
     attributes.override_redirect = is_managed(kind) ? False : True;
-    const Window window = XCreateWindow(
-        display, connection_.root(), placed.left, placed.top, static_cast<unsigned>(placed.width()),
-        static_cast<unsigned>(placed.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect, &attributes);
+    return XCreateWindow(connection_.display(), connection_.root(), placed.left, placed.top,
+                         static_cast<unsigned>(placed.width()), static_cast<unsigned>(placed.height()),
+                         0, CopyFromParent, InputOutput, CopyFromParent,
+                         CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect, &attributes);
+}
+
+void SurfaceTable::describe_to_window_manager(Window window, SurfaceKind kind, Window owner) {
+    Display* display = connection_.display();
+    const Atoms& atoms = connection_.atoms();
 
     char res_name[] = "pictavo";
     char res_class[] = "Pictavo";
@@ -100,21 +118,7 @@ SurfaceId SurfaceTable::create(SurfaceKind kind, Rect outer, SurfaceId owner,
     if (kind == SurfaceKind::Popup) type = atoms.net_wm_window_type_popup_menu;
     write_longs(display, window, atoms.net_wm_window_type, XA_ATOM, {type});
 
-    if (kind == SurfaceKind::Dialog) {
-        if (const Window owner_window = window_of(owner))
-            XSetTransientForHint(display, window, owner_window);
-    }
-
-    const SurfaceId id = next_id_++;
-    Surface surface;
-    surface.window = window;
-    surface.kind = kind;
-    surface.outer = placed;
-    surfaces_.emplace(id, surface);
-    by_window_.emplace(window, id);
-    set_position_hints(surface);
-    set_title(id, title);
-    return id;
+    if (kind == SurfaceKind::Dialog && owner) XSetTransientForHint(display, window, owner);
 }
 
 void SurfaceTable::destroy(SurfaceId id) {

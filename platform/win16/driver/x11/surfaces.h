@@ -49,6 +49,9 @@ public:
 
 private:
     Surface* lookup(SurfaceId id);
+    Window create_window(SurfaceKind kind, Rect placed);
+    // Class, protocols, pid, decorations, window type and owner: what window managers read.
+    void describe_to_window_manager(Window window, SurfaceKind kind, Window owner);
     void set_position_hints(const Surface& surface);
     void ensure_backing(Surface& surface, int width, int height);
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The steps of the tour, run with DISPLAY set to the private Xvfb.
+set -u
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+pictavo=$1 out=$2
+step=0
+snap() {
+  step=$((step + 1))
+  local file
+  file=$(printf '%s/%02d-%s.png' "$out" "$step" "$1")
+  sleep 0.4
+  shot "$file"
+  echo "  $file"
+}
+
+xterm -geometry 70x12+420+380 -title "An xterm to capture" -e 'echo "Hello from another program"; sleep 600' 2>/dev/null &
+"$pictavo" &
+pid=$!
+wait_until 10 window_id Pictavo || fail "Pictavo did not show its window"
+echo "Tour of Pictavo; screenshots:"
+snap main-window
+read -r x y _ _ < <(geometry "$(window_id Pictavo)")
+xdotool mousemove $((x + 20)) $((y + 32)) click 1
+snap file-menu
+xdotool key Escape Escape
+xdotool key alt+o
+snap options-menu
+xdotool key Escape Escape
+xdotool key alt+h a
+snap about-box
+xdotool key Return
+xdotool key alt+o d
+snap desktop-mode-chosen
+xdotool key alt+k
+sleep 1
+snap desktop-captured
+xdotool key alt+v z 2
+snap zoom-200
+xdotool key alt+F4
+wait "$pid"
+echo "The tour is over: Pictavo ended with code $?. Screenshots are in $out"
