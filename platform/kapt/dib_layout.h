@@ -12,9 +12,10 @@ namespace kapt {
 
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kFileHeaderSize = 14;
-// Bounds for pictures read from outside: wider than any screen, small enough to decode safely.
+// Bounds for pictures: wider and taller than any screen, small enough that decoding input from
+// outside never asks for more than a few hundred megabytes. MakeDib keeps to them too.
 constexpr int kMaxSide = 65535;
-constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
 struct DibLayout {
     uint32_t header_size = kInfoHeaderSize;

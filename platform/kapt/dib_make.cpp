@@ -28,7 +28,7 @@ HDIB make_dib(HBITMAP hbm, int bits, DWORD compression, HPALETTE hpal) {
     if (bits != 0 && !kapt::dib_format_supported(bits, compression)) return HDIB();
     try {
         auto picture = kapt::read_bitmap(hbm, hpal);
-        if (!picture) return HDIB();
+        if (!picture || picture->pixels.size() > kapt::kMaxPixels) return HDIB();
         if (bits == 0) bits = kapt::natural_depth(*picture);
         kapt::MemorySink sink;
         kapt::write_packed_dib(*picture, bits, compression, sink);

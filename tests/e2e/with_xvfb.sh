@@ -22,7 +22,12 @@ done
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/with_xvfb.XXXXXX") || exit 2
 xvfb_pid=""
+command_pid=""
 cleanup() {
+    if [ -n "$command_pid" ]; then
+        kill "$command_pid" 2>/dev/null
+        wait "$command_pid" 2>/dev/null
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -61,6 +66,11 @@ if [ "$answered" -ne 1 ]; then
     exit 2
 fi
 
-DISPLAY="$display" "$@"
+# In the background so that a signal to this script is handled at once (bash runs traps only
+# between commands) and ends the command too.
+DISPLAY="$display" "$@" &
+command_pid=$!
+wait "$command_pid"
 status=$?
+command_pid=""
 exit "$status"

@@ -32,6 +32,13 @@ TEST(X11Screen, NoDisplayIsAClearError) {
     std::string error;
     EXPECT_EQ(win16::driver::make_x11_driver(":4999", error), nullptr);
     EXPECT_EQ(error, "cannot open display ':4999'");
+
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    error.clear();
+    EXPECT_EQ(win16::driver::make_x11_driver(nullptr, error), nullptr);
+    EXPECT_EQ(error, "cannot open display (DISPLAY is not set)");
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 // Both read paths: shared memory (the default on a local server) and XGetImage.

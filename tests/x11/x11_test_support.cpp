@@ -81,9 +81,10 @@ void OtherClient::set_bytes(Window window, const char* property, Atom type, cons
     XSync(display_, False);
 }
 
-std::optional<XEvent> OtherClient::wait_for(const std::function<bool(const XEvent&)>& wanted) {
+std::optional<XEvent> OtherClient::wait_for(const std::function<bool(const XEvent&)>& wanted,
+                                            uint64_t patience_ms) {
     const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::milliseconds(kPatienceMs);
+    const auto deadline = start + std::chrono::milliseconds(patience_ms);
     for (;;) {
         while (XPending(display_) > 0) {
             XEvent event{};

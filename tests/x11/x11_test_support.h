@@ -54,8 +54,9 @@ public:
     void set_longs(Window window, const char* property, Atom type,
                    const std::vector<unsigned long>& values);
     void set_bytes(Window window, const char* property, Atom type, const std::string& bytes);
-    // Waits for an X event on this connection that matches.
-    std::optional<XEvent> wait_for(const std::function<bool(const XEvent&)>& wanted);
+    // Waits for an X event on this connection that matches, at most patience_ms.
+    std::optional<XEvent> wait_for(const std::function<bool(const XEvent&)>& wanted,
+                                   uint64_t patience_ms = kPatienceMs);
 
 private:
     Display* display_;

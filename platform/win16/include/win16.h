@@ -191,6 +191,7 @@ DWORD GlobalSize(HGLOBAL);
 #define WM_GETMINMAXINFO 0x0024
 #define WM_NEXTDLGCTL 0x0028
 #define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_WINDOWPOSCHANGED 0x0047
@@ -803,6 +804,132 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
 
+// List box styles, messages, results and notifications
+#define LBS_NOTIFY 0x0001L
+#define LBS_SORT 0x0002L
+#define LBS_NOREDRAW 0x0004L
+#define LBS_MULTIPLESEL 0x0008L
+#define LBS_OWNERDRAWFIXED 0x0010L
+#define LBS_OWNERDRAWVARIABLE 0x0020L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_USETABSTOPS 0x0080L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_MULTICOLUMN 0x0200L
+#define LBS_WANTKEYBOARDINPUT 0x0400L
+#define LBS_EXTENDEDSEL 0x0800L
+#define LBS_DISABLENOSCROLL 0x1000L
+#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
+#define LB_ADDSTRING (WM_USER + 1)
+#define LB_INSERTSTRING (WM_USER + 2)
+#define LB_DELETESTRING (WM_USER + 3)
+#define LB_RESETCONTENT (WM_USER + 5)
+#define LB_SETSEL (WM_USER + 6)
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETSEL (WM_USER + 8)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define LB_SELECTSTRING (WM_USER + 13)
+#define LB_DIR (WM_USER + 14)
+#define LB_GETTOPINDEX (WM_USER + 15)
+#define LB_FINDSTRING (WM_USER + 16)
+#define LB_SETTOPINDEX (WM_USER + 24)
+#define LB_GETITEMRECT (WM_USER + 25)
+#define LB_GETITEMDATA (WM_USER + 26)
+#define LB_SETITEMDATA (WM_USER + 27)
+#define LB_SETITEMHEIGHT (WM_USER + 33)
+#define LB_GETITEMHEIGHT (WM_USER + 34)
+#define LB_FINDSTRINGEXACT (WM_USER + 35)
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SELCANCEL 3
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+
+// Combo box styles, messages, results and notifications. Only CBS_DROPDOWNLIST combo boxes are
+// made: a CBS_SIMPLE or CBS_DROPDOWN one behaves as a drop-down list.
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0003L
+#define CBS_OWNERDRAWFIXED 0x0010L
+#define CBS_OWNERDRAWVARIABLE 0x0020L
+#define CBS_AUTOHSCROLL 0x0040L
+#define CBS_OEMCONVERT 0x0080L
+#define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
+#define CBS_NOINTEGRALHEIGHT 0x0400L
+#define CBS_DISABLENOSCROLL 0x0800L
+#define CB_ADDSTRING (WM_USER + 3)
+#define CB_DELETESTRING (WM_USER + 4)
+#define CB_GETCOUNT (WM_USER + 6)
+#define CB_GETCURSEL (WM_USER + 7)
+#define CB_GETLBTEXT (WM_USER + 8)
+#define CB_GETLBTEXTLEN (WM_USER + 9)
+#define CB_INSERTSTRING (WM_USER + 10)
+#define CB_RESETCONTENT (WM_USER + 11)
+#define CB_FINDSTRING (WM_USER + 12)
+#define CB_SELECTSTRING (WM_USER + 13)
+#define CB_SETCURSEL (WM_USER + 14)
+#define CB_SHOWDROPDOWN (WM_USER + 15)
+#define CB_GETITEMDATA (WM_USER + 16)
+#define CB_SETITEMDATA (WM_USER + 17)
+#define CB_GETDROPPEDCONTROLRECT (WM_USER + 18)
+#define CB_SETITEMHEIGHT (WM_USER + 19)
+#define CB_GETITEMHEIGHT (WM_USER + 20)
+#define CB_GETDROPPEDSTATE (WM_USER + 23)
+#define CB_FINDSTRINGEXACT (WM_USER + 24)
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+#define CBN_ERRSPACE (-1)
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
+
+// Owner-drawn controls: the owner (the control's parent) is asked for the items' height once,
+// with WM_MEASUREITEM, and draws each item on WM_DRAWITEM in the DC and rectangle it is given.
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+#define ODS_FOCUS 0x0010
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;          // (UINT)-1 for an empty list box or combo box face
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    DWORD itemData;
+};
+typedef DRAWITEMSTRUCT FAR* LPDRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;          // (UINT)-1 asks for a combo box's face
+    UINT itemWidth;
+    UINT itemHeight;
+    DWORD itemData;
+};
+typedef MEASUREITEMSTRUCT FAR* LPMEASUREITEMSTRUCT;
+
 // WM_GETDLGCODE results
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
@@ -1153,6 +1280,32 @@ typedef MOUSEHOOKSTRUCT FAR* LPMOUSEHOOKSTRUCT;
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, HTASK task);
 BOOL UnhookWindowsHookEx(HHOOK);
 LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_METAFILEPICT 3
+#define CF_SYLK 4
+#define CF_DIF 5
+#define CF_TIFF 6
+#define CF_OEMTEXT 7
+#define CF_DIB 8
+#define CF_PALETTE 9
+
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+// Takes ownership of the data: a bitmap handle for CF_BITMAP, a palette for CF_PALETTE, a global
+// memory block for the other formats.
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE SetClipboardData(UINT format, HBITMAP bitmap);  // CF_BITMAP: the handle types differ here
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+UINT EnumClipboardFormats(UINT format);
+int CountClipboardFormats();
+HWND GetClipboardOwner();
 
 // ---------------------------------------------------------------------------------------------
 // Help

@@ -7,6 +7,8 @@ void register_control_classes() {
     register_button_class();
     register_static_class();
     register_edit_class();
+    register_listbox_class();
+    register_combobox_class();
 }
 
 HBRUSH control_colours(HWND hwnd, HDC dc, int ctlcolor_type) {

@@ -12,6 +12,8 @@ void register_control_classes();
 void register_button_class();
 void register_static_class();
 void register_edit_class();
+void register_listbox_class();   // LISTBOX and the combo box's drop-down list
+void register_combobox_class();
 
 // The state a control keeps in its window, made on first use. Null when hwnd is not a window of
 // the class whose procedure is proc. Callers hold the shared pointer while they work, so that a

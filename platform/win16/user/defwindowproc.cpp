@@ -64,6 +64,8 @@ LRESULT nc_left_button_down(HWND hwnd, int ht) {
     switch (ht) {
     case HTCAPTION: move_with_pointer(hwnd); break;
     case HTSYSMENU: track_system_menu(top_of(hwnd), false); break;
+    case HTHSCROLL:
+    case HTVSCROLL: track_scroll_bar(hwnd, ht); break;
     case HTMENU: {
         Window* w = window(hwnd);
         if (w) track_menu_bar(hwnd, menu_item_at_bar(*w, Point{state().last_pointer.x,

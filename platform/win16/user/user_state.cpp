@@ -46,6 +46,8 @@ void destroy_state() {
         }
     }
     if (s.capture) ReleaseCapture();
+    // What the clipboard held goes with the system.
+    release_clipboard();
     sys().driver->set_global_mouse_observer(false);
     sys().user.reset();
 }

@@ -156,6 +156,13 @@ public:
     // Counts calls to WinHelp and message boxes for callers that want to know (tests).
     std::string last_help_file;
 
+    // The clipboard: who has it open, who owns it, and its formats with their handles.
+    HWND clipboard_open_by;
+    bool clipboard_open = false;
+    bool clipboard_changed = false;
+    HWND clipboard_owner;
+    std::map<UINT, WORD> clipboard;
+
     // The menu bar item highlighted while its window's menu is tracked.
     HWND menu_bar_window;
     int menu_bar_hilite = -1;

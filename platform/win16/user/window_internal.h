@@ -46,12 +46,18 @@ int menu_item_at_bar(Window& w, Point screen);
 int menu_mnemonic_index(HMENU menu, char ch);
 void draw_menu_bar(Window& w, HDC window_dc);
 
+// Scroll bars
+void track_scroll_bar(HWND hwnd, int hit);     // HTHSCROLL or HTVSCROLL, until the button comes up
+
 // Cursors
 void apply_cursor(HCURSOR cursor);
 void destroy_cursor_icon(WORD handle);
 
 // Input
 void set_capture_grab();
+
+// Clipboard
+void release_clipboard();  // frees every format it holds
 
 // Colours of the standard Windows 3.1 scheme.
 namespace colours {

@@ -90,6 +90,13 @@ Event InputPump::pointer_event(Event::Kind kind, Window window, int x_root, int 
     return event;
 }
 
+Event InputPump::global_button(Window window, int x_root, int y_root, int phase) const {
+    Event event = pointer_event(Event::Kind::GlobalButton, window, x_root, y_root);
+    event.button = MouseButton::Right;
+    event.global_phase = phase;
+    return event;
+}
+
 bool InputPump::leftover_of_observer(Window window) const {
     // Pointer events on the root come only from our grabs; with none held, they are what is left
     // of an observer that was turned off meanwhile.
@@ -119,18 +126,12 @@ void InputPump::on_button(const XButtonEvent& event, bool down) {
     if (event.button == Button3 && down && pointer_.catch_press(event.time)) {
         // Our passive grab caught this press, wherever it was; the pointer waits for win16's
         // decision (decide_global_button).
-        Event global = pointer_event(Event::Kind::GlobalButton, event.window, event.x_root, event.y_root);
-        global.button = MouseButton::Right;
-        global.global_phase = kGlobalDown;
-        emit(global);
+        emit(global_button(event.window, event.x_root, event.y_root, kGlobalDown));
         return;
     }
     if (event.button == Button3 && !down && pointer_.observed_press_active()) {
         pointer_.end_observed_press();
-        Event global = pointer_event(Event::Kind::GlobalButton, event.window, event.x_root, event.y_root);
-        global.button = MouseButton::Right;
-        global.global_phase = kGlobalUp;
-        emit(global);
+        emit(global_button(event.window, event.x_root, event.y_root, kGlobalUp));
         return;
     }
     if (pointer_.observed_press_active() || leftover_of_observer(event.window)) return;
@@ -145,10 +146,7 @@ void InputPump::on_button(const XButtonEvent& event, bool down) {
 
 void InputPump::on_motion(const XMotionEvent& event) {
     if (pointer_.observed_press_active()) {
-        Event global = pointer_event(Event::Kind::GlobalButton, event.window, event.x_root, event.y_root);
-        global.button = MouseButton::Right;
-        global.global_phase = kGlobalMove;
-        emit(global);
+        emit(global_button(event.window, event.x_root, event.y_root, kGlobalMove));
         return;
     }
     if (leftover_of_observer(event.window)) return;

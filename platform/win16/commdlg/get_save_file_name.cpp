@@ -1,0 +1,65 @@
+// GetSaveFileName: checks the caller's record, picks the template (the caller's own with
+// OFN_ENABLETEMPLATE, from the program's resources, else the library's), and runs the dialog.
+// TRUE with the path in lpstrFile when the user chose a file; FALSE on Cancel, Esc or the close
+// box (CommDlgExtendedError 0) and on a faulty record or missing template (its error code).
+#include "commdlg.h"
+
+#include "commdlg/save_dialog.h"
+#include "commdlg/standard_template.h"
+#include "internal/resource_lookup.h"
+
+namespace win16::commdlg {
+namespace {
+
+DWORD check_record(const OPENFILENAME* ofn) {
+    if (!ofn) return CDERR_INITIALIZATION;
+    if (ofn->lStructSize != OPENFILENAME_SIZE_WIN31 && ofn->lStructSize != sizeof(OPENFILENAME)) return CDERR_STRUCTSIZE;
+    if (!ofn->lpstrFile || ofn->nMaxFile == 0) return CDERR_INITIALIZATION;
+    if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) return CDERR_NOHOOK;
+    // Templates handed over in memory are not offered.
+    if (ofn->Flags & OFN_ENABLETEMPLATEHANDLE) return CDERR_NOTEMPLATE;
+    if ((ofn->Flags & OFN_ENABLETEMPLATE) && !ofn->lpTemplateName) return CDERR_NOTEMPLATE;
+    return 0;
+}
+
+// The dialog is known to the library for as long as it runs.
+class OpenDialog {
+public:
+    explicit OpenDialog(SaveDialog& d) : d_(d) { register_open_dialog(&d_); }
+    ~OpenDialog() { unregister_open_dialog(&d_); }
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+
+private:
+    SaveDialog& d_;
+};
+
+}  // namespace
+}  // namespace win16::commdlg
+
+using namespace win16::commdlg;
+
+BOOL GetSaveFileName(LPOPENFILENAME ofn) {
+    set_last_error(0);
+    if (DWORD error = check_record(ofn)) {
+        set_last_error(error);
+        return FALSE;
+    }
+    bool own_template = (ofn->Flags & OFN_ENABLETEMPLATE) != 0;
+    if (own_template && !win16::res::find_resource(win16_program_module, win16::res::Type::Dialog, ofn->lpTemplateName)) {
+        set_last_error(CDERR_FINDRESFAILURE);
+        return FALSE;
+    }
+    SaveDialog dialog;
+    dialog.ofn = ofn;
+    OpenDialog open(dialog);
+    auto param = reinterpret_cast<LPARAM>(&dialog);
+    int result = own_template ? DialogBoxParam(ofn->hInstance, ofn->lpTemplateName, ofn->hwndOwner, save_dialog_proc, param)
+                              : run_template_dialog(ofn->hInstance, standard_save_template(), ofn->hwndOwner,
+                                                    save_dialog_proc, param);
+    if (result == -1) {
+        set_last_error(CDERR_DIALOGFAILURE);
+        return FALSE;
+    }
+    return result ? TRUE : FALSE;
+}

@@ -1,0 +1,198 @@
+// The driver under a real reparenting window manager (openbox): our windows stay undecorated at
+// their place, moves by the window manager are reported, other programs' windows are found with
+// their frames, and the EWMH active window is read and changed.
+#include <gtest/gtest.h>
+
+#include "x11_test_support.h"
+
+namespace {
+
+using namespace x11_test;
+using win16::driver::ForeignId;
+using win16::driver::PixelView;
+using win16::driver::SurfaceId;
+using win16::driver::SurfaceKind;
+using Kind = win16::driver::Event::Kind;
+
+class X11UnderWindowManager : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        manager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+    }
+    static void TearDownTestSuite() {
+        manager.reset();  // openbox ends and gives the windows back to the root
+        OtherClient cleaner;
+        XDeleteProperty(cleaner.display(), cleaner.root(), cleaner.atom("_NET_ACTIVE_WINDOW"));
+        XDeleteProperty(cleaner.display(), cleaner.root(), cleaner.atom("_NET_SUPPORTING_WM_CHECK"));
+        XSync(cleaner.display(), False);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(manager && manager->started()) << "openbox is needed";
+        ASSERT_TRUE(window_manager_manages()) << "openbox never took a window";
+        driver = open_driver();
+        ASSERT_TRUE(driver);
+        XSelectInput(other.display(), other.root(), SubstructureNotifyMask | PropertyChangeMask);
+        XSync(other.display(), False);
+    }
+
+    // The window manager is ready once it reparents a freshly mapped window. One starting up can
+    // miss a map request, so a new probe window is tried a few times.
+    bool window_manager_manages() {
+        OtherClient probe_client;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const Window probe = probe_client.create_window(Rect{0, 0, 10, 10}, 0);
+            XMapWindow(probe_client.display(), probe);
+            const bool managed = probe_client.wait_for([&](const XEvent& e) {
+                return e.type == ReparentNotify && e.xreparent.window == probe;
+            }, 1000).has_value();
+            XDestroyWindow(probe_client.display(), probe);
+            XSync(probe_client.display(), False);
+            if (managed) return true;
+        }
+        return false;
+    }
+
+    std::optional<std::vector<unsigned long>> longs(Window window, const char* property) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<std::vector<unsigned long>> values;
+        if (XGetWindowProperty(other.display(), window, other.atom(property), 0, 16, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            format == 32)
+            values.emplace(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+        if (data) XFree(data);
+        return values;
+    }
+
+    // Waits until the window manager names this window active on the root.
+    bool wait_for_active(Window expected) {
+        for (;;) {
+            const auto active = longs(other.root(), "_NET_ACTIVE_WINDOW");
+            if (active && active->size() == 1 && (*active)[0] == expected) return true;
+            if (!other.wait_for([&](const XEvent& e) {
+                    return e.type == PropertyNotify && e.xproperty.atom == other.atom("_NET_ACTIVE_WINDOW");
+                }))
+                return false;
+        }
+    }
+
+    // Waits until the driver has read everything the server sent it before now.
+    void pump(SurfaceId id) {
+        XEvent marker{};
+        marker.xclient.type = ClientMessage;
+        marker.xclient.window = driver->window_of(id);
+        marker.xclient.message_type = other.atom("WM_PROTOCOLS");
+        marker.xclient.format = 32;
+        marker.xclient.data.l[0] = static_cast<long>(other.atom("WM_DELETE_WINDOW"));
+        XSendEvent(other.display(), driver->window_of(id), False, NoEventMask, &marker);
+        XSync(other.display(), False);
+        ASSERT_TRUE(wait_for_event(*driver, [](const Event& e) { return e.kind == Kind::CloseRequest; }));
+    }
+
+    SurfaceId managed_surface(Rect outer, uint32_t seed, std::vector<uint32_t>* shown = nullptr) {
+        const SurfaceId id = driver->create_surface(SurfaceKind::Main, outer, 0, "managed");
+        const auto pixels = pattern(outer.width(), outer.height(), seed);
+        driver->present(id, PixelView{pixels.data(), outer.width(), outer.height(), outer.width()},
+                        Rect{0, 0, outer.width(), outer.height()});
+        driver->show_surface(id, true);
+        driver->pointer_position();
+        const Window window = driver->window_of(id);
+        // Managed: reparented into a frame and mapped by the window manager.
+        EXPECT_TRUE(other.wait_for([&](const XEvent& e) {
+            return e.type == MapNotify && e.xmap.window == window;
+        }) || [&] { XWindowAttributes a{}; XGetWindowAttributes(other.display(), window, &a); return a.map_state == IsViewable; }());
+        if (shown) *shown = pixels;
+        return id;
+    }
+
+    static std::unique_ptr<ChildProcess> manager;
+    std::unique_ptr<win16::driver::x11::X11DisplayDriver> driver;
+    OtherClient other;
+};
+
+std::unique_ptr<ChildProcess> X11UnderWindowManager::manager;
+
+TEST_F(X11UnderWindowManager, OurWindowsStayUndecoratedAtTheirPlace) {
+    const Rect outer{100, 100, 400, 300};
+    std::vector<uint32_t> pixels;
+    const SurfaceId id = managed_surface(outer, 21, &pixels);
+    pump(id);
+    const Window window = driver->window_of(id);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(other.display(), window, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    EXPECT_NE(parent, other.root()) << "the window manager put a frame around it";
+    EXPECT_EQ(longs(window, "_NET_FRAME_EXTENTS"), (std::vector<unsigned long>{0, 0, 0, 0}))
+        << "and drew no decorations";
+    std::vector<uint32_t> seen(pixels.size());
+    ASSERT_TRUE(driver->read_screen(outer, false, seen.data()));
+    EXPECT_EQ(seen, pixels);
+    EXPECT_EQ(driver->surface_at(Point{150, 150}), id);
+    EXPECT_EQ(driver->foreign_window_at(Point{150, 150}), 0u) << "our window in a frame is still ours";
+}
+
+TEST_F(X11UnderWindowManager, AMoveByTheWindowManagerIsReported) {
+    const SurfaceId id = managed_surface(Rect{100, 100, 400, 300}, 22);
+    pump(id);
+    // An EWMH move request, as a pager or the user's keyboard shortcut would make it.
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = driver->window_of(id);
+    request.xclient.message_type = other.atom("_NET_MOVERESIZE_WINDOW");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = StaticGravity | (1 << 8) | (1 << 9) | (2 << 12);  // x, y; from a pager
+    request.xclient.data.l[1] = 321;
+    request.xclient.data.l[2] = 234;
+    XSendEvent(other.display(), other.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(other.display(), False);
+    const auto moved = wait_for_event(*driver, [](const Event& e) {
+        return e.kind == Kind::Moved && e.pos == Point{321, 234};
+    });
+    ASSERT_TRUE(moved) << "no Moved to 321,234";
+    EXPECT_EQ(moved->surface, id);
+}
+
+TEST_F(X11UnderWindowManager, AProgramsWindowIsFoundWithItsFrame) {
+    ChildProcess logo({"xlogo", "-geometry", "200x150+500+300", "-title", "logo under a manager"});
+    ASSERT_TRUE(logo.started()) << "xlogo (x11-apps) is needed";
+    const auto reparented = other.wait_for([&](const XEvent& e) { return e.type == ReparentNotify; });
+    ASSERT_TRUE(reparented);
+    const Window client = reparented->xreparent.window;
+    ASSERT_TRUE(wait_for_active(client)) << "openbox activates a new window";
+
+    const auto client_rect = driver->foreign_rect(client, true);
+    const auto frame_rect = driver->foreign_rect(client, false);
+    ASSERT_TRUE(client_rect && frame_rect);
+    EXPECT_EQ(client_rect->width(), 200);
+    EXPECT_EQ(client_rect->height(), 150);
+    const auto extents = longs(client, "_NET_FRAME_EXTENTS");
+    ASSERT_TRUE(extents && extents->size() == 4);
+    EXPECT_GT((*extents)[2], 0u) << "a title bar";
+    EXPECT_EQ(*frame_rect, (Rect{client_rect->left - static_cast<int>((*extents)[0]),
+                                 client_rect->top - static_cast<int>((*extents)[2]),
+                                 client_rect->right + static_cast<int>((*extents)[1]),
+                                 client_rect->bottom + static_cast<int>((*extents)[3])}));
+    EXPECT_EQ(driver->foreign_window_at(Point{frame_rect->left + 40, frame_rect->top + 3}), client)
+        << "on the title bar";
+    EXPECT_EQ(driver->foreign_window_at(Point{client_rect->left + 100, client_rect->top + 75}), client);
+    EXPECT_EQ(driver->foreign_title(client), "logo under a manager");
+    EXPECT_EQ(driver->active_foreign_window(), client);
+
+    // Our window takes the focus: no foreign window is active; raising the program's window
+    // through the window manager activates it again.
+    const SurfaceId id = managed_surface(Rect{450, 250, 650, 400}, 23);
+    driver->set_focus(id);
+    ASSERT_TRUE(wait_for_active(driver->window_of(id)));
+    EXPECT_EQ(driver->active_foreign_window(), 0u);
+    EXPECT_EQ(driver->foreign_window_at(Point{client_rect->left + 100, client_rect->top + 75}), 0u);
+    driver->raise_foreign(client);
+    ASSERT_TRUE(wait_for_active(client)) << "the _NET_ACTIVE_WINDOW request was not honoured";
+    EXPECT_EQ(driver->active_foreign_window(), client);
+    EXPECT_EQ(driver->foreign_window_at(Point{client_rect->left + 100, client_rect->top + 75}), client);
+}
+
+}  // namespace
