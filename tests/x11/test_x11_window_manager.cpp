@@ -97,13 +97,15 @@ protected:
         const auto pixels = pattern(outer.width(), outer.height(), seed);
         driver->present(id, PixelView{pixels.data(), outer.width(), outer.height(), outer.width()},
                         Rect{0, 0, outer.width(), outer.height()});
-        driver->show_surface(id, true);
-        driver->pointer_position();
+        driver->pointer_position();  // the window exists on the server
         const Window window = driver->window_of(id);
-        // Managed: reparented into a frame and mapped by the window manager.
+        XSelectInput(other.display(), window, StructureNotifyMask);
+        XSync(other.display(), False);
+        driver->show_surface(id, true);
+        // The window manager maps it, inside its frame.
         EXPECT_TRUE(other.wait_for([&](const XEvent& e) {
             return e.type == MapNotify && e.xmap.window == window;
-        }) || [&] { XWindowAttributes a{}; XGetWindowAttributes(other.display(), window, &a); return a.map_state == IsViewable; }());
+        })) << "the window manager never mapped our window";
         if (shown) *shown = pixels;
         return id;
     }
