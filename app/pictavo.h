@@ -31,6 +31,6 @@ void CopyCapture(HWND hwnd);
 void PrintCapture(void);
 BOOL FAR PASCAL PRINTDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL FAR PASCAL SAVINGDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
-UINT FAR PASCAL FILESAVEHOOKPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL FAR PASCAL FILESAVEHOOKPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif /* PICTAVO_PICTAVO_H */

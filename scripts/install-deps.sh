@@ -7,7 +7,7 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev libxcursor-dev libfreetype-dev libpng-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
-  xvfb xdotool x11-apps x11-utils xterm openbox imagemagick python3-pil hyperfine
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
 )
 
 missing=()

@@ -88,8 +88,8 @@ bool read_bmp_file(std::span<const uint8_t> file, DecodedDib& out, std::string& 
     std::span<const uint8_t> bits = file.subspan(off_bits);
     if (layout.bits_size > bits.size()) return fail(error, "bits cut short");
     if (!read_dib(packed, bits, layout, out, error)) return false;
-    out.facts.unpadded_file = off_bits != kFileHeaderSize + layout.bits_offset() || file_size != file.size() ||
-                              bits.size() != layout.bits_size;
+    out.facts.inexact_file_header =
+        off_bits != kFileHeaderSize + layout.bits_offset() || file_size != file.size() || bits.size() != layout.bits_size;
     return true;
 }
 

@@ -21,11 +21,11 @@ struct StreamFacts {
     bool end_of_line_on_last_row = false;  // the last row closed with 00 00 before 00 01
     bool odd_rle4_absolute = false;
     bool bytes_after_end = false;          // biSizeImage longer than the stream
-    bool unpadded_file = false;            // bfOffBits leaves a gap, or bfSize is not the length
+    bool inexact_file_header = false;      // bfOffBits leaves a gap, or bfSize is not the length
 
     bool follows_writer_rules() const {
         return !delta && !early_end_of_line && !early_end_of_bitmap && !end_of_line_on_last_row &&
-               !odd_rle4_absolute && !bytes_after_end && !unpadded_file;
+               !odd_rle4_absolute && !bytes_after_end && !inexact_file_header;
     }
 };
 

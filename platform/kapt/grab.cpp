@@ -20,10 +20,13 @@ HBITMAP grab_area(const RECT& rc, BOOL with_cursor) {
     if (bitmap) {
         HDC memory = CreateCompatibleDC(screen);
         HGDIOBJ old = SelectObject(memory, bitmap);
-        PatBlt(memory, 0, 0, width, height, BLACKNESS);
         int sw = GetDeviceCaps(screen, HORZRES), sh = GetDeviceCaps(screen, VERTRES);
         int left = std::max<int>(rc.left, 0), top = std::max<int>(rc.top, 0);
         int right = std::min<int>(rc.right, sw), bottom = std::min<int>(rc.bottom, sh);
+        // Only a picture that the screen does not fill has a part to blacken (a whole-screen
+        // grab would pay a pass over every pixel for nothing).
+        if (right - left < width || bottom - top < height)
+            PatBlt(memory, 0, 0, width, height, BLACKNESS);
         if (right > left && bottom > top)
             BitBlt(memory, left - rc.left, top - rc.top, right - left, bottom - top, screen, left, top, SRCCOPY);
         SelectObject(memory, old);

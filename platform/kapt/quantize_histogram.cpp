@@ -79,10 +79,26 @@ std::optional<std::vector<ColourCount>> distinct_colours(const TruePicture& pict
     return table.entries();
 }
 
+// All colours: a radix sort of the pixels (three passes of eight bits), then the runs counted.
+// A photo has a million colours or more, where a hash table spends its time missing the cache.
 std::vector<ColourCount> colour_histogram(const TruePicture& picture) {
-    ColourTable table(4096);
-    for (uint32_t p : picture.pixels) table.add(p & 0xFFFFFF, SIZE_MAX);
-    return table.entries();
+    std::vector<uint32_t> sorted(picture.pixels.size()), scratch(picture.pixels.size());
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = picture.pixels[i] & 0xFFFFFF;
+    for (int shift = 0; shift < 24; shift += 8) {
+        size_t start[257] = {};
+        for (uint32_t c : sorted) ++start[((c >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (uint32_t c : sorted) scratch[start[(c >> shift) & 0xFF]++] = c;
+        sorted.swap(scratch);
+    }
+    std::vector<ColourCount> out;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+        out.push_back(ColourCount{sorted[i], static_cast<uint32_t>(j - i)});
+        i = j;
+    }
+    return out;
 }
 
 }  // namespace kapt

@@ -100,10 +100,29 @@ void refine(const std::vector<ColourCount>& h, std::vector<uint32_t>& table) {
         if (groups[i].weight > 0) table[i] = groups[i].mean();
 }
 
+// Beyond this many colours the cut works on groups: colours that agree in the top six bits of
+// each channel, each group standing at the mean of its members with their total count. The
+// table barely changes and the cut runs on a tenth of the entries; pixels are still mapped to
+// their exact nearest entry afterwards.
+constexpr size_t kMostEntriesToCut = 1u << 16;
+
+std::vector<ColourCount> grouped(const std::vector<ColourCount>& histogram) {
+    std::vector<Moments> groups(size_t{1} << 18);
+    for (const ColourCount& e : histogram) {
+        size_t key = ((e.colour >> 6) & 0x3F000) | ((e.colour >> 4) & 0xFC0) | ((e.colour >> 2) & 0x3F);
+        groups[key].add(e);
+    }
+    std::vector<ColourCount> out;
+    for (const Moments& g : groups)
+        if (g.weight > 0) out.push_back(ColourCount{g.mean(), static_cast<uint32_t>(g.weight)});
+    return out;
+}
+
 }  // namespace
 
 std::vector<uint32_t> median_cut(std::vector<ColourCount> histogram, size_t wanted) {
     if (histogram.empty() || wanted == 0) return {};
+    if (histogram.size() > kMostEntriesToCut) histogram = grouped(histogram);
     std::vector<Box> boxes{Box{0, histogram.size(), moments_of(histogram, 0, histogram.size())}};
     while (boxes.size() < wanted) {
         auto widest = boxes.end();

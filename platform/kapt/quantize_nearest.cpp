@@ -1,4 +1,4 @@
-// The nearest-colour search.
+// The nearest-colour search over cells of colour space.
 #include "quantize_nearest.h"
 
 #include <algorithm>
@@ -7,59 +7,70 @@
 namespace kapt {
 
 namespace {
-int red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-int blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+int channel(uint32_t c, int axis) { return static_cast<int>((c >> (16 - 8 * axis)) & 0xFF); }
 }  // namespace
 
 uint32_t NearestColour::distance(uint32_t a, uint32_t b) {
-    int dr = red(a) - red(b), dg = green(a) - green(b), db = blue(a) - blue(b);
-    return static_cast<uint32_t>(dr * dr + dg * dg + db * db);
+    uint32_t d = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        int v = channel(a, axis) - channel(b, axis);
+        d += static_cast<uint32_t>(v * v);
+    }
+    return d;
 }
 
-NearestColour::NearestColour(std::span<const uint32_t> table) : cache_(kCacheSlots) {
-    size_t n = std::min<size_t>(table.size(), 256);
-    for (size_t i = 0; i < n; ++i)
-        by_green_.push_back(Entry{red(table[i]), green(table[i]), blue(table[i]), static_cast<uint8_t>(i)});
-    std::stable_sort(by_green_.begin(), by_green_.end(), [](const Entry& a, const Entry& b) { return a.g < b.g; });
+NearestColour::NearestColour(std::span<const uint32_t> table)
+    : table_(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(table.size(), 256))),
+      cells_(size_t{1} << (3 * (8 - kCellShift))),
+      cache_(kCacheSlots) {}
+
+const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
+    constexpr int kSide = 1 << kCellShift;
+    int low[3], high[3];
+    size_t key = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        int c = channel(colour, axis) >> kCellShift;
+        key = (key << (8 - kCellShift)) | static_cast<size_t>(c);
+        low[axis] = c * kSide;
+        high[axis] = low[axis] + kSide - 1;
+    }
+    Cell& cell = cells_[key];
+    if (cell.listed) return cell;
+    // For each entry: its least distance to the cell and its greatest (to the farthest corner).
+    std::vector<uint32_t> least(table_.size());
+    uint32_t bound = std::numeric_limits<uint32_t>::max();
+    for (size_t i = 0; i < table_.size(); ++i) {
+        uint32_t near = 0, far = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            int v = channel(table_[i], axis);
+            int inside = std::clamp(v, low[axis], high[axis]);
+            int farthest = std::max(v - low[axis], high[axis] - v);
+            near += static_cast<uint32_t>((v - inside) * (v - inside));
+            far += static_cast<uint32_t>(farthest * farthest);
+        }
+        least[i] = near;
+        bound = std::min(bound, far);
+    }
+    cell.first = static_cast<uint32_t>(candidates_.size());
+    for (size_t i = 0; i < table_.size(); ++i)
+        if (least[i] <= bound) candidates_.push_back(static_cast<uint8_t>(i));
+    cell.count = static_cast<uint16_t>(candidates_.size() - cell.first);
+    cell.listed = true;
+    return cell;
 }
 
-uint8_t NearestColour::search(uint32_t colour) const {
-    if (by_green_.empty()) return 0;
-    const int r = red(colour), g = green(colour), b = blue(colour);
-    auto start = std::lower_bound(by_green_.begin(), by_green_.end(), g,
-                                  [](const Entry& e, int value) { return e.g < value; });
-    int best = std::numeric_limits<int>::max();
+uint8_t NearestColour::search(uint32_t colour) {
+    if (table_.empty()) return 0;
+    const Cell& cell = cell_for(colour);
+    uint32_t best = std::numeric_limits<uint32_t>::max();
     uint8_t best_index = 0;
-    auto consider = [&](const Entry& e) {
-        int dr = e.r - r, dg = e.g - g, db = e.b - b;
-        int d = dr * dr + dg * dg + db * db;
-        if (d < best || (d == best && e.index < best_index)) {
+    // Candidates are in index order, so the first of equally near entries wins.
+    for (uint32_t k = cell.first; k < cell.first + cell.count; ++k) {
+        uint8_t i = candidates_[k];
+        uint32_t d = distance(colour, table_[i]);
+        if (d < best) {
             best = d;
-            best_index = e.index;
-        }
-    };
-    // Outwards from the green value in both directions; a side ends once its green distance
-    // alone is beyond the best (equal still counts, for the lowest index among ties).
-    auto up = start, down = start;
-    bool up_open = up != by_green_.end(), down_open = down != by_green_.begin();
-    while (up_open || down_open) {
-        if (up_open) {
-            int dg = up->g - g;
-            if (dg * dg > best) up_open = false;
-            else {
-                consider(*up);
-                up_open = ++up != by_green_.end();
-            }
-        }
-        if (down_open) {
-            const Entry& e = *(down - 1);
-            int dg = g - e.g;
-            if (dg * dg > best) down_open = false;
-            else {
-                consider(e);
-                down_open = --down != by_green_.begin();
-            }
+            best_index = i;
         }
     }
     return best_index;

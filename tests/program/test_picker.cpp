@@ -126,9 +126,14 @@ TEST_F(Picker, TakesThePointerWithTheSelectCursorAndGivesItBack) {
     start_picking();
     EXPECT_TRUE(harness.desktop().pointer_grabbed());
     EXPECT_EQ(harness.desktop().cursor_shape(), win16::driver::CursorShape::Custom) << "the SELECT cursor";
-    // Other messages wait until the picker returns: a posted command is not run meanwhile.
+    // Other messages wait until the picker returns: a posted command is not run meanwhile, and
+    // no key ends the picker.
     harness.call([] { PostMessage(app.hwndMain, WM_COMMAND, IDM_CAPTURECURSOR, 0L); });
+    harness.key(VK_ESCAPE);
+    harness.key(VK_RETURN);
     EXPECT_EQ(app.fCaptureCursor, 0);
+    EXPECT_EQ(app.fCapturing, 1);
+    EXPECT_TRUE(harness.desktop().pointer_grabbed());
     harness.click(250, 175);
     EXPECT_FALSE(harness.desktop().pointer_grabbed());
     EXPECT_EQ(harness.desktop().cursor_shape(), before);

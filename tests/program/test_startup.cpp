@@ -82,13 +82,17 @@ TEST_F(PictavoTest, AcceleratorsReachTheDispatcherUnlessGrayed) {
     for (auto& m : spied) saw_initmenu |= m.hwnd == main() && m.message == WM_INITMENU;
     EXPECT_TRUE(saw_initmenu);
 
+    // After a capture attempt both keys give their command (which, without a stored picture,
+    // says so in a message box).
     harness.call([] { app.fHaveImage = 1; });
-    harness.start_spying();
-    harness.key_down(VK_CONTROL, ModControl);
-    harness.key('S', ModControl);
-    harness.key('C', ModControl);
-    harness.key_up(VK_CONTROL);
-    EXPECT_EQ(commands_to(harness.take_spied(), main()), (std::vector<WPARAM>{IDM_SAVE, IDM_COPY}));
+    for (auto [key, id] : {std::pair{'S', IDM_SAVE}, std::pair{'C', IDM_COPY}}) {
+        harness.start_spying();
+        harness.key_down(VK_CONTROL, ModControl);
+        harness.key(key, ModControl);
+        harness.key_up(VK_CONTROL);
+        EXPECT_EQ(commands_to(harness.take_spied(), main()), std::vector<WPARAM>{static_cast<WPARAM>(id)});
+        if (harness.message_box()) harness.answer_message_box(IDOK);
+    }
 }
 
 TEST_F(PictavoTest, QueryNewPaletteReportsWhetherAPaletteWasRealised) {

@@ -72,6 +72,9 @@ TEST_F(ViewTest, FirstPaintUsesAPositionLeftFromAnEarlierPicture) {
 
     Pixels first, expected;
     RECT rc{};
+    // The paint draws inside the update region that BeginPaint found: the client area as it was
+    // before the bar went, 283 rows; the rows the bar leaves are the next paint's.
+    const int kPaintedRows = 283;
     harness.call([&] {
         if (app.hbmCapture) DeleteObject(app.hbmCapture);
         app.hbmCapture = coded_bitmap(100, 100);
@@ -80,10 +83,10 @@ TEST_F(ViewTest, FirstPaintUsesAPositionLeftFromAnEarlierPicture) {
         // Read before the paint that the hidden bar asks for runs at position 0.
         GetClientRect(app.hwndMain, &rc);
         HDC window_dc = GetDC(app.hwndMain);
-        first = render(rc.right, rc.bottom, [&](HDC dc) { BitBlt(dc, 0, 0, rc.right, rc.bottom, window_dc, 0, 0, SRCCOPY); });
+        first = render(rc.right, kPaintedRows, [&](HDC dc) { BitBlt(dc, 0, 0, rc.right, kPaintedRows, window_dc, 0, 0, SRCCOPY); });
         ReleaseDC(app.hwndMain, window_dc);
         RECT src = rect(1, 0, 101, 74), dst = rect(0, 0, 400, 299);
-        expected = render(rc.right, rc.bottom, [&](HDC dc) { DrawBitmapRect(dc, &dst, app.hbmCapture, &src, 0); });
+        expected = render(rc.right, kPaintedRows, [&](HDC dc) { DrawBitmapRect(dc, &dst, app.hbmCapture, &src, 0); });
     });
     EXPECT_EQ(rc.right, 400);
     EXPECT_EQ(rc.bottom, 299) << "the horizontal bar goes with the range 0..0";

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Spec {
+struct Shape {
     int width = 2, height = 1, bits = 8;
     uint32_t compression = BI_RLE8;
     int colours = 4;
@@ -20,7 +20,7 @@ struct Spec {
     int64_t size_image = -1;  // -1: the data's length
 };
 
-std::vector<uint8_t> packed(const Spec& s) {
+std::vector<uint8_t> packed(const Shape& s) {
     kapt::MemorySink sink;
     std::vector<uint32_t> table;
     for (int i = 0; i < s.colours; ++i) table.push_back(0x102030u * static_cast<uint32_t>(i + 1) & 0xFFFFFF);
@@ -32,7 +32,7 @@ std::vector<uint8_t> packed(const Spec& s) {
 }
 
 // The same with one 16- or 32-bit header field replaced.
-std::vector<uint8_t> patched(const Spec& s, size_t offset, uint32_t value, int width_bytes = 4) {
+std::vector<uint8_t> patched(const Shape& s, size_t offset, uint32_t value, int width_bytes = 4) {
     auto bytes = packed(s);
     for (int k = 0; k < width_bytes; ++k) bytes[offset + static_cast<size_t>(k)] = static_cast<uint8_t>(value >> (8 * k));
     return bytes;
@@ -48,10 +48,10 @@ std::vector<uint8_t> as_file(const std::vector<uint8_t>& dib) {
 }  // namespace
 
 TEST(BmpReader, RefusesDamagedInput) {
-    const Spec rle{};
-    Spec rgb8{2, 1, 8, BI_RGB, 2, {0, 1, 0, 0}};
+    const Shape rle{};
+    Shape rgb8{2, 1, 8, BI_RGB, 2, {0, 1, 0, 0}};
     auto rle_with = [](int width, int height, std::vector<uint8_t> data, int colours = 4) {
-        return packed(Spec{width, height, 8, BI_RLE8, colours, std::move(data)});
+        return packed(Shape{width, height, 8, BI_RLE8, colours, std::move(data)});
     };
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
         {"shorter than a header", std::vector<uint8_t>(39, 0)},
@@ -66,11 +66,11 @@ TEST(BmpReader, RefusesDamagedInput) {
         {"height 0", patched(rle, 8, 0)},
         {"height too large", patched(rle, 8, 70000)},
         {"top-down RLE", patched(rle, 8, 0xFFFFFFFF)},
-        {"more colours than 4 bits allow", patched(Spec{2, 1, 4, BI_RGB, 16, {0, 0, 0, 0}}, 32, 17)},
+        {"more colours than 4 bits allow", patched(Shape{2, 1, 4, BI_RGB, 16, {0, 0, 0, 0}}, 32, 17)},
         {"colour table cut short", patched(rgb8, 32, 256)},
-        {"uncompressed bits cut short", packed(Spec{2, 2, 8, BI_RGB, 2, {0, 1, 0, 0}})},
-        {"RLE without its size", packed(Spec{2, 1, 8, BI_RLE8, 4, {2, 1, 0, 1}, 0})},
-        {"RLE size past the data", packed(Spec{2, 1, 8, BI_RLE8, 4, {2, 1, 0, 1}, 6})},
+        {"uncompressed bits cut short", packed(Shape{2, 2, 8, BI_RGB, 2, {0, 1, 0, 0}})},
+        {"RLE without its size", packed(Shape{2, 1, 8, BI_RLE8, 4, {2, 1, 0, 1}, 0})},
+        {"RLE size past the data", packed(Shape{2, 1, 8, BI_RLE8, 4, {2, 1, 0, 1}, 6})},
         {"no end of bitmap", rle_with(2, 1, {2, 1})},
         {"token cut in half", rle_with(2, 1, {2, 1, 0})},
         {"run past the row end", rle_with(2, 1, {3, 1, 0, 1})},
@@ -81,8 +81,8 @@ TEST(BmpReader, RefusesDamagedInput) {
         {"pixels after the last row", rle_with(2, 1, {2, 1, 0, 0, 2, 1, 0, 1})},
         {"end of line after the last row", rle_with(2, 1, {2, 1, 0, 0, 0, 0, 0, 1})},
         {"RLE index past the table", rle_with(2, 1, {2, 5, 0, 1}, 2)},
-        {"uncompressed index past the table", packed(Spec{2, 1, 8, BI_RGB, 2, {0, 3, 0, 0}})},
-        {"RLE4 absolute run past the row end", packed(Spec{3, 1, 4, BI_RLE4, 16, {0, 4, 0x12, 0x34, 0, 1}})},
+        {"uncompressed index past the table", packed(Shape{2, 1, 8, BI_RGB, 2, {0, 3, 0, 0}})},
+        {"RLE4 absolute run past the row end", packed(Shape{3, 1, 4, BI_RLE4, 16, {0, 4, 0x12, 0x34, 0, 1}})},
     };
     for (const auto& [name, bytes] : cases) {
         kapt::DecodedDib out;
@@ -117,7 +117,7 @@ TEST(BmpReader, RefusesDamagedInput) {
 TEST(BmpReader, ReadsAndReportsFormsTheWriterAvoids) {
     struct Case {
         const char* name;
-        Spec spec;
+        Shape shape;
         std::vector<uint8_t> expected;  // indices, top row first
         bool kapt::StreamFacts::*fact;
     };
@@ -136,20 +136,20 @@ TEST(BmpReader, ReadsAndReportsFormsTheWriterAvoids) {
     for (const Case& c : cases) {
         kapt::DecodedDib out;
         std::string error;
-        ASSERT_TRUE(kapt::read_packed_dib(packed(c.spec), out, error)) << c.name << ": " << error;
+        ASSERT_TRUE(kapt::read_packed_dib(packed(c.shape), out, error)) << c.name << ": " << error;
         EXPECT_EQ(out.indices, c.expected) << c.name;
         EXPECT_TRUE(out.facts.*c.fact) << c.name;
         EXPECT_FALSE(out.facts.follows_writer_rules()) << c.name;
     }
 
     // Top-down uncompressed rows, and a later header version with the table after it.
-    auto top_down = patched(Spec{1, 2, 8, BI_RGB, 4, {1, 0, 0, 0, 2, 0, 0, 0}}, 8, static_cast<uint32_t>(-2));
+    auto top_down = patched(Shape{1, 2, 8, BI_RGB, 4, {1, 0, 0, 0, 2, 0, 0, 0}}, 8, static_cast<uint32_t>(-2));
     kapt::DecodedDib out;
     std::string error;
     ASSERT_TRUE(kapt::read_packed_dib(top_down, out, error)) << error;
     EXPECT_EQ(out.indices, (std::vector<uint8_t>{1, 2}));
 
-    auto v5 = packed(Spec{1, 1, 8, BI_RLE8, 4, {1, 3, 0, 1}});
+    auto v5 = packed(Shape{1, 1, 8, BI_RLE8, 4, {1, 3, 0, 1}});
     v5.insert(v5.begin() + 40, 124 - 40, 0);
     v5[0] = 124;
     ASSERT_TRUE(kapt::read_packed_dib(v5, out, error)) << error;

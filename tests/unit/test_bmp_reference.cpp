@@ -79,7 +79,9 @@ TEST(BmpReference, PillowAndImageMagickAgreeWithOurReader) {
             EXPECT_TRUE(decoded.facts.follows_writer_rules()) << w.name;
             w.ours = decoded.pixels;
             if (f.bits == 24 || colours <= (size_t{1} << f.bits)) w.original = p.picture.pixels;
-            if (p.fits_any) EXPECT_FALSE(w.original.empty()) << w.name;
+            if (p.fits_any) {
+                EXPECT_FALSE(w.original.empty()) << w.name;
+            }
             pillow.push_back(w.path);
             pillow.push_back(w.path + ".pil");
             files.push_back(std::move(w));

@@ -363,6 +363,14 @@ TEST_F(Controls, CheckedRadioButtonHasItsDotAndCheckedBoxItsCross) {
     EXPECT_EQ(pixel(box, 6, box_top + 2), kWhite);
 }
 
+TEST_F(Controls, ControlChangedWhileItsParentWaitsToPaintShowsAfterTheParentPainted) {
+    HWND box = make("BUTTON", "Box", BS_AUTOCHECKBOX, 0, 0, 100, 25, 72);
+    InvalidateRect(parent, nullptr, TRUE);  // the parent's background is yet to be painted
+    SendMessage(box, BM_SETCHECK, BST_CHECKED, 0);
+    pump();
+    EXPECT_EQ(pixel(box, 6, (25 - 13) / 2 + 6), kBlack);
+}
+
 TEST_F(Controls, PushButtonOutlineFaceAndPressedLook) {
     HWND plain = make("BUTTON", "", BS_PUSHBUTTON, 10, 10, 60, 24, 80);
     HWND def = make("BUTTON", "", BS_DEFPUSHBUTTON, 100, 10, 60, 24, 81);

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "bmp_read.h"
+#include "bmp_write.h"
+#include "dib_encode.h"
 #include "imaging.h"
 #include "scoped_system.h"
 #include "test_dib_support.h"
@@ -75,7 +77,7 @@ TEST(MakeDibFormat, MakesOnlyThePairsTheFormatHas) {
     win16::testing::ScopedSystem sys(640, 480);
     Bitmap bitmap(dib_test::few_colours(9, 5, 2));
     for (int bits : {0, 1, 2, 4, 8, 16, 24, 32}) {
-        for (uint32_t compression : {BI_RGB, BI_RLE8, BI_RLE4, 3u}) {
+        for (uint32_t compression : {0u, 1u, 2u, 3u}) {
             Dib dib(MakeDibFormat(bitmap.get(), static_cast<WORD>(bits), compression, HPALETTE()));
             bool valid = (compression == BI_RGB && (bits == 1 || bits == 4 || bits == 8 || bits == 24)) ||
                          (compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4);
@@ -99,7 +101,9 @@ TEST(MakeDib, PicksTheLeastDepthThatHoldsEveryColourAndLosesNone) {
         Dib dib(MakeDib(bitmap.get(), HPALETTE()));
         ASSERT_TRUE(dib) << colours << " colours";
         auto out = read_back(dib, Format{bits, BI_RGB}, std::to_string(colours) + " colours");
-        if (bits <= 8) EXPECT_EQ(out.colours.size(), static_cast<size_t>(colours)) << "an exact table";
+        if (bits <= 8) {
+            EXPECT_EQ(out.colours.size(), static_cast<size_t>(colours)) << "an exact table";
+        }
         EXPECT_EQ(dib_test::first_difference(out.pixels, picture.pixels, picture.width), "") << colours << " colours";
     }
 }
@@ -125,33 +129,55 @@ TEST(MakeDibFormat, LosslessAtEveryFormatWhenTheColoursFit) {
     }
 }
 
-// More colours than the depth holds: a full table, every pixel on its nearest entry, and an
-// error small enough to show the table follows the picture.
+// Pillow's best quantiser (no dithering) on the same picture, as mean squared error per pixel;
+// negative when Pillow is not there.
+static double pillow_error(const TruePicture& picture, int colours) {
+    const char* python = "/usr/bin/python3";
+    if (!dib_test::run_program({python, "-c", "import PIL"})) return -1;
+    dib_test::TempFolder folder;
+    kapt::MemorySink dib, file;
+    kapt::write_packed_dib(picture, 24, BI_RGB, dib);
+    std::string error;
+    if (!kapt::write_bmp_file(dib.bytes, file, error) || !dib_test::write_file(folder.file("in.bmp"), file.bytes)) return -1;
+    std::string script = std::string(PICTAVO_SOURCE_DIR) + "/tests/tools/quantize_error.py";
+    if (!dib_test::run_program({python, script, folder.file("in.bmp"), std::to_string(colours)}, folder.file("out")))
+        return -1;
+    auto text = dib_test::read_file(folder.file("out"));
+    return std::stod(std::string(text.begin(), text.end()));
+}
+
+// More colours than the depth holds: a full table, every pixel on its nearest entry, and less
+// error than any of Pillow's quantisers reaches on the same picture. The larger photo has so many
+// colours that the cut works on groups of colours.
 TEST(MakeDibFormat, QuantisedPixelsTakeTheirNearestTableColour) {
     win16::testing::ScopedSystem sys(640, 480);
-    TruePicture picture = dib_test::photo(97, 61);
-    ASSERT_GT(dib_test::count_colours(picture), 2000u);
-    Bitmap bitmap(picture);
-    // Mean squared error per pixel allowed at each depth (channels summed).
-    const std::pair<Format, double> cases[] = {{{4, BI_RGB}, 700}, {{4, BI_RLE4}, 700}, {{8, BI_RGB}, 60}, {{8, BI_RLE8}, 60}};
-    for (auto [f, worst] : cases) {
-        std::string what = describe(f, picture.width, picture.height);
-        Dib dib(MakeDibFormat(bitmap.get(), static_cast<WORD>(f.bits), f.compression, HPALETTE()));
-        ASSERT_TRUE(dib) << what;
-        auto out = read_back(dib, f, what);
-        ASSERT_EQ(out.colours.size(), size_t{1} << f.bits) << what;
-        double error = 0;
-        for (size_t i = 0; i < picture.pixels.size(); ++i) {
-            uint32_t nearest = std::numeric_limits<uint32_t>::max();
-            for (uint32_t c : out.colours) nearest = std::min(nearest, dib_test::distance(picture.pixels[i], c));
-            ASSERT_EQ(dib_test::distance(picture.pixels[i], out.pixels[i]), nearest) << what << " pixel " << i;
-            error += nearest;
+    for (TruePicture picture : {dib_test::photo(97, 61), dib_test::photo(400, 300)}) {
+        size_t colours = dib_test::count_colours(picture);
+        ASSERT_GT(colours, 2000u);
+        Bitmap bitmap(picture);
+        double pillow[2] = {pillow_error(picture, 16), pillow_error(picture, 256)};
+        for (Format f : {Format{4, BI_RGB}, Format{4, BI_RLE4}, Format{8, BI_RGB}, Format{8, BI_RLE8}}) {
+            std::string what = describe(f, picture.width, picture.height) + " (" + std::to_string(colours) + " colours)";
+            Dib dib(MakeDibFormat(bitmap.get(), static_cast<WORD>(f.bits), f.compression, HPALETTE()));
+            ASSERT_TRUE(dib) << what;
+            auto out = read_back(dib, f, what);
+            ASSERT_EQ(out.colours.size(), size_t{1} << f.bits) << what;
+            double error = 0;
+            for (size_t i = 0; i < picture.pixels.size(); ++i) {
+                uint32_t nearest = std::numeric_limits<uint32_t>::max();
+                for (uint32_t c : out.colours) nearest = std::min(nearest, dib_test::distance(picture.pixels[i], c));
+                ASSERT_EQ(dib_test::distance(picture.pixels[i], out.pixels[i]), nearest) << what << " pixel " << i;
+                error += nearest;
+            }
+            error /= static_cast<double>(picture.pixels.size());
+            double reference = pillow[f.bits == 8];
+            std::printf("%s: mean squared error %.1f, Pillow's best %.1f\n", what.c_str(), error, reference);
+            if (reference >= 0) {
+                EXPECT_LT(error, reference) << what;
+            }
+            EXPECT_EQ(dib_test::first_difference(through_set_dibits(dib, picture.width, picture.height), out.pixels,
+                                                 picture.width), "") << what << " (SetDIBits)";
         }
-        error /= static_cast<double>(picture.pixels.size());
-        std::printf("%s: mean squared error %.1f\n", what.c_str(), error);
-        EXPECT_LT(error, worst) << what;
-        EXPECT_EQ(dib_test::first_difference(through_set_dibits(dib, picture.width, picture.height), out.pixels,
-                                             picture.width), "") << what << " (SetDIBits)";
     }
 }
 

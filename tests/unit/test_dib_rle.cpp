@@ -8,6 +8,7 @@
 #include <random>
 
 #include "bmp_read.h"
+#include "bmp_write.h"
 #include "dib_encode.h"
 #include "dib_sink.h"
 #include "quantize.h"
@@ -177,6 +178,7 @@ TEST(RleEncoder, RowsLongerThanARun) {
 
 // On a 641 x 401 synthetic screenshot: smaller than ImageMagick's RLE8 and than naive RLE4.
 TEST(RleSizes, SmallerThanOtherEncodersOnAScreenshot) {
+    if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "needs ImageMagick's /usr/bin/convert";
     dib_test::TempFolder folder;
     auto shot200 = dib_test::screenshot(641, 401, 200);
     auto shot16 = dib_test::screenshot(641, 401, 16);

@@ -115,7 +115,8 @@ inline TruePicture screenshot(int width, int height, int colours, unsigned seed 
                 uint64_t g = glyphs[rng() % glyphs.size()];
                 for (int gy = 0; gy < 7; ++gy)
                     for (int gx = 0; gx < 5; ++gx) {
-                        if (!(g >> (gy * 5 + gx) & 1) || x + gx >= width || y0 + gy >= height) continue;
+                        int px = x + gx, py = y0 + gy;
+                        if (!(g >> (gy * 5 + gx) & 1) || px < 0 || py < 0 || px >= width || py >= height) continue;
                         at(p, x + gx, y0 + gy) = ink;
                         if (smooth && grays > 0 && x + gx + 1 < width && at(p, x + gx + 1, y0 + gy) == kVga[kWhite])
                             at(p, x + gx + 1, y0 + gy) = gray(static_cast<int>(rng() % static_cast<unsigned>(grays)));
@@ -291,6 +292,7 @@ inline bool write_file(const std::string& path, const std::vector<uint8_t>& data
 // Runs a program with arguments, no shell, its output to a file when asked; true when it exits 0.
 inline bool run_program(const std::vector<std::string>& argv, const std::string& output = "") {
     if (access(argv[0].c_str(), X_OK) != 0) return false;
+    std::fflush(stdout);  // or the child would print what is still buffered here
     pid_t pid = fork();
     if (pid == 0) {
         if (!output.empty()) {

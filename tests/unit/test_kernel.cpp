@@ -165,8 +165,8 @@ TEST(Wsprintf, AgreesWithTheCLibrary) {
                     const bool hex = type == 'x' || type == 'X';
                     if (std::strchr(flags, '#') && !hex) continue;  // '#' means nothing to C here
                     for (const bool is_long : {false, true}) {
-                        const std::string spec = std::string("[%") + flags + width + precision;
-                        const std::string ours = spec + (is_long ? "l" : "") + type + "]";
+                        const std::string field_start = std::string("[%") + flags + width + precision;
+                        const std::string ours = field_start + (is_long ? "l" : "") + type + "]";
                         for (const long v : values) {
                             char got[1024];
                             char want[1024];
@@ -175,16 +175,16 @@ TEST(Wsprintf, AgreesWithTheCLibrary) {
                             else wsprintf(got, ours.c_str(), static_cast<int>(v));
                             const bool is_signed = type == 'd' || type == 'i';
                             if (is_long && is_signed) {
-                                std::snprintf(want, sizeof want, (spec + "ld]").c_str(),
+                                std::snprintf(want, sizeof want, (field_start + "ld]").c_str(),
                                               static_cast<long>(static_cast<int32_t>(v)));
                             } else if (is_long) {
-                                std::snprintf(want, sizeof want, (spec + "l" + type + "]").c_str(),
+                                std::snprintf(want, sizeof want, (field_start + "l" + type + "]").c_str(),
                                               static_cast<unsigned long>(static_cast<uint32_t>(v)));
                             } else if (is_signed) {
-                                std::snprintf(want, sizeof want, (spec + "d]").c_str(),
+                                std::snprintf(want, sizeof want, (field_start + "d]").c_str(),
                                               static_cast<int>(static_cast<int16_t>(v)));
                             } else {
-                                std::snprintf(want, sizeof want, (spec + type + "]").c_str(),
+                                std::snprintf(want, sizeof want, (field_start + type + "]").c_str(),
                                               static_cast<unsigned>(static_cast<uint16_t>(v)));
                             }
                             EXPECT_STREQ(got, want) << ours << " with " << v;
@@ -385,6 +385,7 @@ TEST(GlobalMemory, HandlesAreDistinctAndNotReusedAtOnce) {
 
 TEST(GlobalMemory, RunningOutOfHandlesFailsCleanly) {
     win16::testing::ScopedSystem sys(640, 480);
+    const size_t before = win16::kernel::live_global_count();
     std::vector<HGLOBAL> handles;
     for (;;) {
         const HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 0);
@@ -392,7 +393,7 @@ TEST(GlobalMemory, RunningOutOfHandlesFailsCleanly) {
         handles.push_back(h);
         ASSERT_LE(handles.size(), 0xFFFFu) << "more blocks than 16-bit handles";
     }
-    EXPECT_EQ(handles.size(), 0xFFFFu);
+    EXPECT_EQ(before + handles.size(), 0xFFFFu);
     // One freed handle can be given out again once every other one is taken.
     EXPECT_FALSE(GlobalFree(handles[123]));
     const HGLOBAL again = GlobalAlloc(GMEM_MOVEABLE, 4);
@@ -403,9 +404,10 @@ TEST(GlobalMemory, RunningOutOfHandlesFailsCleanly) {
 TEST(GlobalMemory, ShutdownFreesWhatIsLeft) {
     {
         win16::testing::ScopedSystem sys(640, 480);
+        const size_t before = win16::kernel::live_global_count();
         ASSERT_TRUE(GlobalAlloc(GHND, 1000));
         ASSERT_TRUE(GlobalLock(GlobalAlloc(GHND, 1000)));
-        EXPECT_EQ(win16::kernel::live_global_count(), 2u);
+        EXPECT_EQ(win16::kernel::live_global_count(), before + 2);
     }
     EXPECT_EQ(win16::kernel::live_global_count(), 0u);
 }

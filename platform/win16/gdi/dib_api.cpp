@@ -35,10 +35,9 @@ std::vector<uint32_t> caller_colours(const DcObject* dc, const BITMAPINFO* info,
     return colours;
 }
 
-// Decodes the caller's bits, or rows [first, first + count) of an uncompressed DIB (scan lines
-// in the DIB's own order).
+// Decodes the caller's bits: a whole compressed DIB, or count rows of an uncompressed one.
 bool decode_caller_bits(const DibLayout& whole, const std::vector<uint32_t>& colours,
-                        const void* bits, int first, int count, PixelBuffer& out) {
+                        const void* bits, int count, PixelBuffer& out) {
     std::string error;
     if (whole.compression != BI_RGB) {
         if (whole.size_image == 0) return false;
@@ -46,7 +45,6 @@ bool decode_caller_bits(const DibLayout& whole, const std::vector<uint32_t>& col
     }
     DibLayout band = whole;
     band.height = count;
-    (void)first;
     return decode_dib_bits(band, colours, bytes_of(bits), band.bits_size(), out, error);
 }
 
@@ -147,8 +145,8 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT startScan, UINT numScans, const void FA
         count = std::min<int>(numScans, layout.height - first);
     }
     PixelBuffer decoded;
-    if (count <= 0 || !decode_caller_bits(layout, caller_colours(dc, info, layout, usage), bits,
-                                          first, count, decoded))
+    if (count <= 0 || !decode_caller_bits(layout, caller_colours(dc, info, layout, usage), bits, count,
+                                          decoded))
         return 0;
     PixelBuffer& bitmap = *pixels;
     int width = std::min(layout.width, bitmap.width);
@@ -180,7 +178,7 @@ int StretchDIBits(HDC hdc, int xDst, int yDst, int wDst, int hDst, int xSrc, int
         return std::abs(hSrc);
     }
     PixelBuffer decoded;
-    if (!decode_caller_bits(layout, caller_colours(dc, info, layout, usage), bits, 0, layout.height,
+    if (!decode_caller_bits(layout, caller_colours(dc, info, layout, usage), bits, layout.height,
                             decoded))
         return 0;
     // The source rectangle of a bottom-up DIB is measured from its bottom row.

@@ -126,8 +126,8 @@ void put_number(BoundedOutput& out, const Field& field, bool negative, uint32_t 
 
 void put_signed(BoundedOutput& out, const Field& field, int32_t value) {
     const bool negative = value < 0;
-    const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    put_number(out, field, negative, magnitude, 10);
+    const uint32_t bits = static_cast<uint32_t>(value);
+    put_number(out, field, negative, negative ? 0u - bits : bits, 10);
 }
 
 // One field, taking its argument from the list.

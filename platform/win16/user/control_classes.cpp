@@ -40,6 +40,13 @@ void notify_parent(HWND hwnd, WORD code) {
 
 void repaint_now(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, FALSE);
+    // While a parent still has to paint, the control waits for its turn after it: painted now,
+    // it would be erased by the parent's background a moment later.
+    Window* w = window(hwnd);
+    for (Window* a = w; a && a->is_child();) {
+        a = window(a->parent);
+        if (a && (!a->update.empty() || a->frame_pending)) return;
+    }
     UpdateWindow(hwnd);
 }
 

@@ -37,7 +37,8 @@ void select_control_font(HDC dc, HFONT font);
 // WM_COMMAND to the parent: wParam the control's id, lParam MAKELPARAM(hwnd, code).
 void notify_parent(HWND hwnd, WORD code);
 
-// Invalidates the control and paints it at once, so that a change shows without a message loop.
+// Invalidates the control and paints it at once, so that a change shows without a message loop
+// (unless a parent has yet to paint: then the control paints after it, from the message loop).
 void repaint_now(HWND hwnd);
 
 // The point of a mouse message's lParam, in client coordinates.

@@ -48,6 +48,7 @@ void queue_input(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint64_t
     m.time = static_cast<DWORD>(time);
     m.pt = s.last_pointer;
     s.input.push_back(m);
+    ++s.arrivals;
 }
 
 UINT button_message(const Event& e, bool nonclient) {

@@ -88,6 +88,29 @@ void wait_for_something() {
     sys().driver->wait(next_timer_deadline());
 }
 
+void remember_look() {
+    auto& s = state();
+    s.last_look = UserState::QueueLook{s.arrivals, now(), static_cast<bool>(find_window_to_paint())};
+}
+
+bool new_since_last_look() {
+    auto& s = state();
+    const auto& look = s.last_look;
+    if (s.arrivals != look.arrivals) return true;
+    if (!look.paint && find_window_to_paint()) return true;
+    uint64_t t = now();
+    return std::any_of(s.timers.begin(), s.timers.end(),
+                       [&](const Timer& timer) { return timer.due <= t && timer.due > look.time; });
+}
+
+// The next time a timer falls due, leaving out those already due (the program has seen them).
+std::optional<uint64_t> next_timer_deadline_after(uint64_t t) {
+    std::optional<uint64_t> best;
+    for (const Timer& timer : state().timers)
+        if (timer.due > t && (!best || timer.due < *best)) best = timer.due;
+    return best;
+}
+
 }  // namespace
 
 uint64_t now() { return sys().driver->now_ms(); }
@@ -125,20 +148,28 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi) {
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT flags) {
     MSG m{};
     flush_surfaces();
-    if (!take_message(m, hwnd, lo, hi, (flags & PM_REMOVE) != 0)) return FALSE;
+    if (!take_message(m, hwnd, lo, hi, (flags & PM_REMOVE) != 0)) {
+        remember_look();
+        return FALSE;
+    }
     state().current = m;
     if (msg) *msg = m;
     return TRUE;
 }
 
 void WaitMessage() {
-    MSG m{};
-    while (!take_message(m, HWND(), 0, 0, false)) wait_for_something();
+    for (;;) {
+        pump_driver();
+        if (new_since_last_look()) return;
+        flush_surfaces();
+        sys().driver->wait(next_timer_deadline_after(now()));
+    }
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !window(hwnd)) return FALSE;
     state().posted.push_back(make(hwnd, message, wParam, lParam));
+    ++state().arrivals;
     return TRUE;
 }
 
@@ -155,6 +186,7 @@ LRESULT CallWindowProc(WNDPROCFN proc, HWND hwnd, UINT message, WPARAM wParam, L
 void PostQuitMessage(int code) {
     state().quit_posted = true;
     state().quit_code = code;
+    ++state().arrivals;
 }
 
 LONG DispatchMessage(const MSG FAR* msg) {

@@ -127,6 +127,15 @@ public:
     std::deque<MSG> input;
     bool quit_posted = false;
     int quit_code = 0;
+    // WaitMessage waits for what came in after the program last looked in the queue and found
+    // nothing it wanted (a PeekMessage that returned FALSE): messages it passed over then, being
+    // of other kinds, do not wake it again.
+    uint64_t arrivals = 0;       // posted, input and quit messages ever queued
+    struct QueueLook {
+        uint64_t arrivals = 0;
+        uint64_t time = 0;       // timers due after this are new
+        bool paint = false;      // a window needed painting
+    } last_look;
     MSG current{};               // the message last retrieved (GetMessagePos, GetMessageTime)
     int send_depth = 0;
 

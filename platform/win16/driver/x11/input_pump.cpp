@@ -32,8 +32,9 @@ std::optional<MouseButton> button_of(unsigned int button) {
 
 }  // namespace
 
-InputPump::InputPump(const Connection& connection, SurfaceTable& surfaces, PointerControl& pointer)
-    : connection_(connection), surfaces_(surfaces), pointer_(pointer) {
+InputPump::InputPump(const Connection& connection, SurfaceTable& surfaces, PointerControl& pointer,
+                     ClipboardServer& clipboard)
+    : connection_(connection), surfaces_(surfaces), pointer_(pointer), clipboard_(clipboard) {
     // Held keys repeat as presses only, as on the platform, not as release-press pairs.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(connection.display(), True, &supported);
@@ -61,6 +62,7 @@ std::optional<Event> InputPump::next() {
 }
 
 void InputPump::dispatch(XEvent& event) {
+    if (clipboard_.handle(event)) return;  // selection requests and INCR progress
     switch (event.type) {
         case KeyPress: on_key(event.xkey, true); break;
         case KeyRelease: on_key(event.xkey, false); break;

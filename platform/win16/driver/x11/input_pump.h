@@ -10,12 +10,14 @@
 #include "driver/x11/connection.h"
 #include "driver/x11/pointer_control.h"
 #include "driver/x11/surfaces.h"
+#include "driver/x11/x11_clipboard.h"
 
 namespace win16::driver::x11 {
 
 class InputPump {
 public:
-    InputPump(const Connection& connection, SurfaceTable& surfaces, PointerControl& pointer);
+    InputPump(const Connection& connection, SurfaceTable& surfaces, PointerControl& pointer,
+              ClipboardServer& clipboard);
 
     // Reads every X event that has arrived, without blocking.
     void drain();
@@ -44,6 +46,7 @@ private:
     const Connection& connection_;
     SurfaceTable& surfaces_;
     PointerControl& pointer_;
+    ClipboardServer& clipboard_;
     std::deque<Event> queue_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -26,7 +27,8 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
       writer_(*connection_),
       foreign_(*connection_, surfaces_),
       pointer_(*connection_, surfaces_),
-      input_(*connection_, surfaces_, pointer_) {}
+      clipboard_(*connection_),
+      input_(*connection_, surfaces_, pointer_, clipboard_) {}
 
 // Members go in reverse order: grabs are released before the windows go, and the windows before
 // the connection closes.
@@ -68,11 +70,16 @@ void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
     for (;;) {
         input_.drain();  // also sends what is buffered
         if (input_.has_events()) return;
+        const uint64_t now = now_ms();
+        clipboard_.drop_silent(now);
+        if (deadline_ms && now >= *deadline_ms) return;
+        // A clipboard transfer that falls silent is given up even while win16 waits for nothing.
+        std::optional<uint64_t> wake = deadline_ms;
+        if (const auto transfer_due = clipboard_.next_deadline())
+            wake = wake ? std::min(*wake, *transfer_due) : *transfer_due;
         int timeout = -1;
-        if (deadline_ms) {
-            const uint64_t now = now_ms();
-            if (now >= *deadline_ms) return;
-            const uint64_t left = *deadline_ms - now;
+        if (wake) {
+            const uint64_t left = *wake > now ? *wake - now : 0;
             timeout = left > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(left);
         }
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
@@ -104,6 +111,8 @@ void X11DisplayDriver::beep() {
     XFlush(connection_->display());
 }
 
-bool X11DisplayDriver::offer_clipboard(std::vector<uint8_t>, std::vector<uint8_t>) { return false; }
+bool X11DisplayDriver::offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) {
+    return clipboard_.offer(std::move(png), std::move(bmp));
+}
 
 }  // namespace win16::driver::x11

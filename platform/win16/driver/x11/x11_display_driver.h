@@ -12,6 +12,7 @@
 #include "driver/x11/screen_reader.h"
 #include "driver/x11/screen_writer.h"
 #include "driver/x11/surfaces.h"
+#include "driver/x11/x11_clipboard.h"
 
 namespace win16::driver::x11 {
 
@@ -58,12 +59,13 @@ public:
     void decide_global_button(bool consume) override { pointer_.decide(consume); }
 
     void beep() override;
-    // Serving CLIPBOARD is not done yet: the offer is refused.
     bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) override;
 
     // --- for the driver's own tests
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
+    ClipboardServer& clipboard() { return clipboard_; }
+    int connection_fd() const { return ConnectionNumber(connection_->display()); }
 
 private:
     // A caught press freezes the whole desktop's pointer until decided: if win16 took the event
@@ -76,6 +78,9 @@ private:
     ScreenWriter writer_;
     ForeignWindows foreign_;
     PointerControl pointer_;
+    // Before the pump, which routes selection events to it. Its end, before the connection's,
+    // hands the clipboard to a manager when one runs.
+    ClipboardServer clipboard_;
     InputPump input_;
     bool caught_press_handed_out_ = false;
 };

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Times one whole-screen grab of a 1920x1080 Xvfb through the library (bench/grab_once.cpp, built
+# as grab_once) against `xwd -root -silent`, each as a whole process, in the same hyperfine run,
+# and prints how many times faster ours is.
+#
+#   bench_grab.sh [GRAB_ONCE]     (default: build/grab_once under the source root)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+grab_once=${1:-$here/../build/grab_once}
+for tool in Xvfb xwd hyperfine xlogo xterm; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "bench_grab.sh: $tool is not installed" >&2; exit 2; }
+done
+[ -x "$grab_once" ] || { echo "bench_grab.sh: no grab_once at $grab_once (build the grab_once target)" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  kill $(jobs -p) 2>/dev/null
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 30 number <"$work/displayfd" || { echo "bench_grab.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+export DISPLAY=":$number"
+
+# Something on the screen besides the root window.
+xterm -geometry 120x40+40+40 -e 'ls -lR /usr/share/doc | head -200; sleep 600' &
+xlogo -geometry 400x400+1200+300 &
+for _ in $(seq 1 50); do xwd -root -silent >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
+
+# Both write the whole screen's pixels; xwd adds a small header.
+ours=$("$grab_once" | wc -c)
+theirs=$(xwd -root -silent | wc -c)
+echo "bytes written: grab_once $ours, xwd $theirs"
+[ "$ours" -ge $((1920 * 1080 * 3)) ] || { echo "bench_grab.sh: grab_once wrote too little" >&2; exit 1; }
+
+hyperfine --warmup 5 --runs 50 --export-json "$work/result.json" \
+  --command-name "grab_once (GrabScreenRect)" "$grab_once > /dev/null" \
+  --command-name "xwd -root" "xwd -root -silent > /dev/null"
+
+/usr/bin/python3 - "$work/result.json" <<'PYEOF'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+ours, xwd = results[0], results[1]
+ratio = xwd["mean"] / ours["mean"]
+print(f"grab_once: {ours['mean'] * 1000:.2f} ms ± {ours['stddev'] * 1000:.2f}; "
+      f"xwd: {xwd['mean'] * 1000:.2f} ms ± {xwd['stddev'] * 1000:.2f}; "
+      f"grab_once is {ratio:.2f}x as fast (target: 3x)")
+PYEOF
