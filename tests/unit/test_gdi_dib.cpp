@@ -27,7 +27,7 @@ std::vector<uint32_t> ramp(int n) {
 
 struct DecodeCase {
     const char* name;
-    DibSpec spec;
+    DibSpec layout;
     std::vector<uint32_t> expected;  // top row first
 };
 
@@ -66,11 +66,11 @@ std::vector<DecodeCase> decode_cases() {
 
 TEST(DecodeDib, EveryDepthAndCompression) {
     for (const DecodeCase& c : decode_cases()) {
-        std::vector<uint8_t> data = make_dib(c.spec);
+        std::vector<uint8_t> data = make_dib(c.layout);
         PixelBuffer out;
         std::string error;
         ASSERT_TRUE(win16::gdi::decode_dib(data.data(), data.size(), out, error)) << c.name << ": " << error;
-        EXPECT_EQ(out.width, c.spec.width) << c.name;
+        EXPECT_EQ(out.width, c.layout.width) << c.name;
         EXPECT_EQ(out.pixels, c.expected) << c.name;
     }
 }
@@ -135,7 +135,7 @@ TEST(DecodeDib, RefusesMalformedInputWithAReason) {
 TEST(DecodeDib, TruncatedAndMutatedInputNeverReadsOutside) {
     std::mt19937 rng(2024);
     for (const DecodeCase& c : decode_cases()) {
-        std::vector<uint8_t> data = make_dib(c.spec);
+        std::vector<uint8_t> data = make_dib(c.layout);
         for (size_t n = 0; n < data.size(); ++n) {
             std::vector<uint8_t> prefix(data.begin(), data.begin() + static_cast<ptrdiff_t>(n));
             PixelBuffer out;
@@ -332,10 +332,10 @@ TEST_F(DibBits, StretchDibitsMeasuresTheSourceOfABottomUpDibFromItsBottom) {
 }
 
 TEST_F(DibBits, StretchDibitsDrawsRleSourcesAndRefusesBrokenOnes) {
-    DibSpec spec = decode_cases()[6].spec;  // RLE8 4x3
-    std::vector<uint8_t> packed = make_dib(DibSpec{spec.width, spec.height, 8, BI_RLE8, spec.colours, spec.bits_data, false});
+    DibSpec layout = decode_cases()[6].layout;  // RLE8 4x3
+    std::vector<uint8_t> packed = make_dib(DibSpec{layout.width, layout.height, 8, BI_RLE8, layout.colours, layout.bits_data, false});
     auto* info = reinterpret_cast<const BITMAPINFO*>(packed.data());
-    const uint8_t* bits = packed.data() + 40 + 4 * spec.colours.size();
+    const uint8_t* bits = packed.data() + 40 + 4 * layout.colours.size();
     MemoryDc dest(4, 3);
     ASSERT_EQ(StretchDIBits(dest.dc(), 0, 0, 4, 3, 0, 0, 4, 3, bits, info, DIB_RGB_COLORS, SRCCOPY), 3);
     EXPECT_EQ(dest.pixels().pixels, decode_cases()[6].expected);
@@ -368,7 +368,9 @@ std::vector<uint32_t> pillow_pixels(const std::string& bmp, const std::string& r
 
 TEST(DibAgreement, DecodesWhatPillowAndImageMagickWriteAsPillowReadsIt) {
     if (!have_pillow()) GTEST_SKIP() << "Pillow is not installed";
-    std::string dir = gdi_test::temp_dir();
+    gdi_test::TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    const std::string& dir = temp.path();
     const char* make =
         "import sys, random\nfrom PIL import Image\nd = sys.argv[1]\nrandom.seed(3)\n"
         "im = Image.new('RGB', (37, 21))\n"
@@ -399,7 +401,9 @@ TEST(DibAgreement, PillowReadsWhatGetDibitsWrites) {
     if (!have_pillow()) GTEST_SKIP() << "Pillow is not installed";
     win16::testing::ScopedSystem system(32, 32);
     HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    std::string dir = gdi_test::temp_dir();
+    gdi_test::TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    const std::string& dir = temp.path();
     std::mt19937 rng(21);
     for (int bits : {1, 4, 8, 24, 32}) {
         MemoryDc from(29, 13);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -118,11 +119,24 @@ inline bool run_program(const std::vector<std::string>& argv) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-inline std::string temp_dir() {
-    char pattern[] = "/tmp/gdi-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "/tmp";
-}
+// A fresh folder under /tmp, removed with everything in it at scope end.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/gdi-test-XXXXXX";
+        if (const char* made = mkdtemp(pattern)) path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 inline std::vector<uint8_t> read_file(const std::string& path) {
     std::vector<uint8_t> data;

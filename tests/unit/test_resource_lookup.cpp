@@ -182,8 +182,8 @@ TEST(IconFiles, PicksTheBestImage) {
 }
 
 TEST(IconFiles, SplitsColourImageAndMask) {
-    const ImageSpec spec{24, 20, 4};
-    auto file = make_file(1, {spec});
+    const ImageSpec shape{24, 20, 4};
+    auto file = make_file(1, {shape});
     auto icon = parse_icon(blob(file), 24, 20);
     ASSERT_TRUE(icon);
     // The DIB is the colour image alone, as tall as the icon.
@@ -191,7 +191,7 @@ TEST(IconFiles, SplitsColourImageAndMask) {
     ASSERT_EQ(icon->dib.size(), 40 + 16 * 4 + xor_size);
     EXPECT_EQ(le32(icon->dib, 8), 20u);
     EXPECT_EQ(le32(icon->dib, 20), xor_size);
-    auto source = image_bytes(spec);
+    auto source = image_bytes(shape);
     EXPECT_TRUE(std::equal(icon->dib.begin() + 40, icon->dib.end(), source.begin() + 40));
     ASSERT_EQ(icon->and_mask.size(), 24u * 20u);
     for (int y = 0; y < 20; ++y)

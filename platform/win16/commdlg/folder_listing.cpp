@@ -47,13 +47,13 @@ struct DirCloser {
 
 }  // namespace
 
-std::vector<std::string> split_patterns(std::string_view spec) {
+std::vector<std::string> split_patterns(std::string_view patterns_text) {
     std::vector<std::string> out;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(';', start);
-        if (end == std::string_view::npos) end = spec.size();
-        std::string_view part = spec.substr(start, end - start);
+    while (start <= patterns_text.size()) {
+        size_t end = patterns_text.find(';', start);
+        if (end == std::string_view::npos) end = patterns_text.size();
+        std::string_view part = patterns_text.substr(start, end - start);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
         if (!part.empty()) out.emplace_back(part);

@@ -10,7 +10,7 @@
 namespace win16::commdlg {
 
 // A pattern list as file filters give it: "*.BMP" or "*.BMP;*.DIB". Empty parts are dropped.
-std::vector<std::string> split_patterns(std::string_view spec);
+std::vector<std::string> split_patterns(std::string_view patterns_text);
 
 // Whether a UTF-8 name matches a pattern of '*' (any run of characters) and '?' (one character),
 // without regard to case; "*.*" matches every name, as on the platform, with or without a dot.

@@ -371,7 +371,9 @@ HWND WindowFromPoint(POINT pt) {
         HWND next;
         for (HWND child : w->children) {
             Window* c = window(child);
-            if (c && c->visible() && c->rect.contains(Point{local.x, local.y})) {
+            // A child that lets the pointer through (a group box) leaves it to the ones below.
+            if (c && c->visible() && c->rect.contains(Point{local.x, local.y}) &&
+                SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) != HTTRANSPARENT) {
                 next = child;
                 break;
             }
