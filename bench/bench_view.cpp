@@ -28,24 +28,28 @@ HBITMAP noisy_bitmap(int width, int height) {
     return CreateBitmap(width, height, 1, 32, bits.data());
 }
 
-// Milliseconds for a plain SRCCOPY of width x height between two memory DCs, the best of a few.
+// Mean milliseconds of a call, after one run to warm the caches.
+template <typename F>
+double mean_ms(F&& call, int runs) {
+    call();
+    auto start = Clock::now();
+    for (int i = 0; i < runs; ++i) call();
+    return ms_since(start) / runs;
+}
+
+// Milliseconds for a plain SRCCOPY of width x height between two memory DCs.
 double plain_copy_ms(int width, int height) {
     HBITMAP from = noisy_bitmap(kWidth, kHeight), to = noisy_bitmap(kWidth, kHeight);
     HDC source = CreateCompatibleDC(HDC()), target = CreateCompatibleDC(HDC());
     HGDIOBJ old_source = SelectObject(source, from), old_target = SelectObject(target, to);
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        auto start = Clock::now();
-        BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        best = std::min(best, ms_since(start));
-    }
+    double ms = mean_ms([&] { BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY); }, 30);
     SelectObject(source, old_source);
     SelectObject(target, old_target);
     DeleteDC(source);
     DeleteDC(target);
     DeleteObject(from);
     DeleteObject(to);
-    return best;
+    return ms;
 }
 
 // A borderless window whose client area is the view: it paints the picture the way the program's
@@ -150,9 +154,9 @@ void BM_ScrollOneLineAt400(benchmark::State& state) {
     }
     double per_frame = ms_since(start) / static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = per_frame;
-    state.counters["strip_pixels"] = static_cast<double>(kWidth) * kLine;
     state.counters["x_copy_strip"] = per_frame / plain_copy_ms(kWidth, kLine);
     state.counters["x_copy_window"] = per_frame / plain_copy_ms(kWidth, kHeight);
+    state.counters["x_full_repaint"] = per_frame / mean_ms([&] { scene.repaint(); }, 10);
 }
 
 // Only the strip's paint, without moving the rest: what a scroll adds to the move itself.
@@ -168,6 +172,9 @@ void BM_PaintStripAt400(benchmark::State& state) {
     double per_frame = ms_since(start) / static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = per_frame;
     state.counters["x_copy_strip"] = per_frame / plain_copy_ms(kWidth, kLine);
+    // In proportion to the strip: this should stay near the strip's share of the window.
+    state.counters["x_full_repaint"] = per_frame / mean_ms([&] { scene.repaint(); }, 10);
+    state.counters["strip_share"] = static_cast<double>(kLine) / kHeight;
 }
 
 }  // namespace

@@ -18,6 +18,28 @@ wait_until() {
 
 # The id of the visible window with exactly this title (the newest when several).
 window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
+# has_window TITLE: succeeds once such a window is visible (for wait_until).
+has_window() { [ -n "$(window_id "$1")" ]; }
+
+# start_pictavo PICTAVO X Y: starts Pictavo in the background (its pid in $pictavo_pid), waits
+# for its window and moves it to X,Y (its id in $wid).
+start_pictavo() {
+  "$1" &
+  pictavo_pid=$!
+  wait_until 10 has_window Pictavo || fail "no window titled Pictavo"
+  wid=$(window_id Pictavo)
+  xdotool windowmove "$wid" "$2" "$3"
+  pictavo_place="$2 $3"
+  wait_until 5 at_place || fail "the main window did not move to $2,$3"
+}
+
+# at_place: the main window is where start_pictavo put it.
+at_place() { [ "$(geometry "$wid" | cut -d' ' -f1-2)" = "$pictavo_place" ]; }
+
+# keys KEY...: typed into Pictavo's main window ($wid).
+keys() { xdotool windowfocus --sync "$wid" 2>/dev/null; xdotool key --delay 80 "$@"; }
+visible() { has_window Pictavo; }
+hidden() { ! visible; }
 
 # shot FILE: the whole screen as PNG.
 shot() { xwd -root -silent | /usr/bin/convert xwd:- "$1"; }

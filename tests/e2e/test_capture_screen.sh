@@ -8,8 +8,6 @@ source "$(dirname "$0")/lib.sh"
 pictavo=$1 out=$2/capture-screen
 mkdir -p "$out"
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
-# window_id always succeeds (it ends in a pipe): this one fails until the window is there.
-has_window() { [ -n "$(window_id "$1")" ]; }
 
 # The part of the picture compared: it fits the main window's client area beside its scroll bars.
 AREA="0 0 400 250"
@@ -32,16 +30,7 @@ settled() {
 }
 wait_until 10 settled || fail "the other programs did not settle"
 
-"$pictavo" &
-wait_until 10 has_window Pictavo || fail "no window titled Pictavo"
-wid=$(window_id Pictavo)
-xdotool windowmove "$wid" 560 400
-at_place() { [ "$(geometry "$wid" | cut -d' ' -f1-2)" = "560 400" ]; }
-wait_until 5 at_place || fail "the main window did not move to 560,400"
-
-keys() { xdotool windowfocus --sync "$wid" 2>/dev/null; xdotool key --delay 80 "$@"; }
-visible() { xdotool search --onlyvisible --name '^Pictavo$' >/dev/null 2>&1; }
-hidden() { ! visible; }
+start_pictavo "$pictavo" 560 400
 
 # view_shows REFERENCE.png X Y W H [SKIP_X SKIP_Y SKIP_W SKIP_H]: the main window's view shows
 # that part of the reference picture at its client area's top-left corner, except inside the
@@ -122,8 +111,14 @@ wait_until 10 cursor_drawn || fail "the cursor is not in the picture, or not onl
 keys alt+o Down Down Down Down Down Down Return   # Capture Cursor off again
 note "the cursor is drawn in when asked"
 
-# --- The delay: the screen changes while Pictavo waits; the picture shows the change
-keys alt+o Down Down Down Down Down Down Down Return   # Enable Timer (2 seconds)
+# --- The delay: the screen changes while Pictavo waits; the picture shows the change. Four
+# seconds, set in the Timer dialog, leave time to move xlogo even on a busy machine.
+keys alt+o Down Down Down Down Down Down Down Down Return   # Set Timer...
+wait_until 5 has_window Timer || fail "the Timer dialog did not open"
+xdotool key --delay 80 4 Return
+timer_gone() { [ -z "$(window_id Timer)" ]; }
+wait_until 5 timer_gone || fail "the Timer dialog did not close"
+keys alt+o Down Down Down Down Down Down Down Return   # Enable Timer
 keys alt+k
 wait_until 5 hidden || fail "the main window did not hide for the delayed capture"
 xdotool windowmove "$logo" 40 60

@@ -57,7 +57,7 @@ keys() {
 # Kapt! in Desktop mode: Pictavo hides, reads the screen and comes back.
 capture() {
   keys alt+k
-  wait_until 10 window_id Pictavo || fail "Pictavo did not come back after the capture"
+  wait_until 10 has_window Pictavo || fail "Pictavo did not come back after the capture"
   wid=$(window_id Pictavo)
 }
 
@@ -67,14 +67,14 @@ scenario() {
   xsetroot -solid '#2050a0'
   xlogo -geometry 220x160-20-20 -bg '#ffe080' -fg '#a02040' &
   local logo=$!
-  wait_until 10 window_id xlogo || fail "no xlogo window"
+  wait_until 10 has_window xlogo || fail "no xlogo window"
   # What the desktop shows without Pictavo: the picture the capture must hold.
   sleep 0.3
   stable_shot "$work/desktop-$tag.png"
 
   "$pictavo" &
   local pid=$!
-  wait_until 10 window_id Pictavo || fail "no window titled Pictavo"
+  wait_until 10 has_window Pictavo || fail "no window titled Pictavo"
   wid=$(window_id Pictavo)
   keys alt+o d          # Options > Desktop
   capture

@@ -14,7 +14,7 @@ PICTAVO_WINDOW_SHOTS="$refs" "$program_tests" --gtest_filter='PictavoTest.Screen
 
 "$pictavo" --arguments are ignored &
 first=$!
-wait_until 10 window_id Pictavo || fail "no window titled Pictavo"
+wait_until 10 has_window Pictavo || fail "no window titled Pictavo"
 wid=$(window_id Pictavo)
 read -r x y w h < <(geometry "$wid")
 note "main window $wid at $x,$y size ${w}x$h"

@@ -146,16 +146,9 @@ protected:
         harness.call([id] { PostMessage(app.hwndMain, WM_COMMAND, id, 0L); });
     }
 
-    Picture screen() const {
-        const auto& fb = harness_desktop().framebuffer();
-        return Picture{harness_desktop().screen_width(), harness_desktop().screen_height(), fb};
-    }
-
-    Picture screen_area(RECT rc) const {
-        Picture p{rc.right - rc.left, rc.bottom - rc.top, {}};
-        for (int y = rc.top; y < rc.bottom; ++y)
-            for (int x = rc.left; x < rc.right; ++x) p.pixels.push_back(harness.pixel(x, y));
-        return p;
+    Picture screen() {
+        auto& desktop = harness.desktop();
+        return Picture{desktop.screen_width(), desktop.screen_height(), desktop.framebuffer()};
     }
 
     // The pixels of a bitmap, read on the program's thread.
@@ -196,10 +189,6 @@ protected:
         BOOL visible = FALSE;
         harness.call([&] { visible = IsWindowVisible(app.hwndMain); });
         return visible;
-    }
-
-    win16::driver::VirtualDriver& harness_desktop() const {
-        return const_cast<ProgramHarness&>(harness).desktop();
     }
 
 private:

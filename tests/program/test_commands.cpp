@@ -91,18 +91,16 @@ TEST_F(CommandTest, TogglesFlipTheirFlagAndCheckMarkEachTime) {
 }
 
 // The client area of the main window, as the screen shows it.
-Picture main_client(CaptureTest& t, ProgramHarness& harness) {
+Picture main_client(ProgramHarness& harness) {
     RECT rc;
     POINT origin{0, 0};
     harness.call([&] {
         GetClientRect(app.hwndMain, &rc);
         ClientToScreen(app.hwndMain, &origin);
     });
-    OffsetRect(&rc, origin.x, origin.y);
-    (void)t;
     Picture p{rc.right - rc.left, rc.bottom - rc.top, {}};
-    for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) p.pixels.push_back(harness.pixel(x, y));
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x) p.pixels.push_back(harness.pixel(origin.x + x, origin.y + y));
     return p;
 }
 
@@ -115,13 +113,13 @@ bool uniform(const Picture& p, uint32_t colour) {
 constexpr uint32_t kGray = 0x808080;  // the main window's class background
 
 TEST_F(CommandTest, ClearImageDropsThePictureAndTheSplashAndGraysThePictureCommands) {
-    ASSERT_FALSE(uniform(main_client(*this, harness), kGray)) << "the splash shows at start";
+    ASSERT_FALSE(uniform(main_client(harness), kGray)) << "the splash shows at start";
     choose(IDM_DESKTOP);
     command(IDM_ZOOM200);
     command(IDM_CAPTURE);
     ASSERT_TRUE(app.hbmCapture);
     ASSERT_TRUE(app.hpalCapture);
-    ASSERT_FALSE(uniform(main_client(*this, harness), kGray)) << "the picture shows";
+    ASSERT_FALSE(uniform(main_client(harness), kGray)) << "the picture shows";
     const size_t objects = harness.gdi_object_count();
 
     harness.click_menu(main(), {"&View", "&Clear Image"});
@@ -130,7 +128,7 @@ TEST_F(CommandTest, ClearImageDropsThePictureAndTheSplashAndGraysThePictureComma
     EXPECT_EQ(app.fShowSplash, 0);
     EXPECT_EQ(app.fHaveImage, 0);
     EXPECT_EQ(harness.gdi_object_count(), objects - 2) << "the picture and its palette are deleted";
-    EXPECT_TRUE(uniform(main_client(*this, harness), kGray)) << "neither picture nor splash";
+    EXPECT_TRUE(uniform(main_client(harness), kGray)) << "neither picture nor splash";
     // The zoom and the capture options stay.
     EXPECT_EQ(app.wZoomCommand, IDM_ZOOM200);
     EXPECT_EQ(app.wCaptureMode, IDM_DESKTOP);
@@ -140,17 +138,17 @@ TEST_F(CommandTest, ClearImageDropsThePictureAndTheSplashAndGraysThePictureComma
 }
 
 TEST_F(CommandTest, ClearImageWithoutAPictureStillClearsTheSplash) {
-    ASSERT_FALSE(uniform(main_client(*this, harness), kGray));
+    ASSERT_FALSE(uniform(main_client(harness), kGray));
     command(IDM_CLEARIMAGE);
     EXPECT_EQ(app.fShowSplash, 0);
     EXPECT_FALSE(app.hbmCapture);
-    EXPECT_TRUE(uniform(main_client(*this, harness), kGray));
+    EXPECT_TRUE(uniform(main_client(harness), kGray));
     // A repaint from scratch shows nothing either.
     harness.call([] {
         InvalidateRect(app.hwndMain, nullptr, TRUE);
         UpdateWindow(app.hwndMain);
     });
-    EXPECT_TRUE(uniform(main_client(*this, harness), kGray));
+    EXPECT_TRUE(uniform(main_client(harness), kGray));
 }
 
 TEST_F(CommandTest, UnknownIdentifiersChangeNothing) {

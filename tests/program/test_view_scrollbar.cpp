@@ -179,6 +179,25 @@ TEST_F(ScrollBarMouse, HeldPageAreaRepeatsUntilTheThumbReachesThePointer) {
     EXPECT_EQ(pixel(b, along, 8), kShaft);
 }
 
+// A quick click on a real display: the release is already waiting when the tracking starts.
+TEST_F(ScrollBarMouse, PressAndReleaseArrivingTogetherAreOneClick) {
+    give_picture(640, 633);
+    Bar b = bar(SB_VERT);
+    POINT arrow = b.at(b.length - kArrow / 2);
+    using win16::driver::Event;
+    harness.start_spying();
+    for (auto kind : {Event::Kind::PointerMove, Event::Kind::ButtonDown, Event::Kind::ButtonUp}) {
+        Event e;
+        e.kind = kind;
+        e.pos = {arrow.x, arrow.y};
+        harness.desktop().inject(e);
+    }
+    harness.run();
+    harness.advance_clock(1000);
+    EXPECT_EQ(scrolls(), (std::vector<Scroll>{{WM_VSCROLL, SB_LINEDOWN, 0}, {WM_VSCROLL, SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(pos(SB_VERT), 70);
+}
+
 // --- the thumb
 
 TEST_F(ScrollBarMouse, ThumbShowsThePositionWithinTheRange) {

@@ -237,18 +237,21 @@ TEST(TextEncoding, Windows1252BytesMapToTheirCharacters) {
 TEST(TextMissingFont, SaysSoOnceAndTextCallsStillReturn) {
     win16::testing::ScopedSystem system(40, 30);
     win16::gdi::state().fonts = win16::gdi::FontLibrary("/nonexistent-fonts/");
-    ::testing::internal::CaptureStderr();
     HFONT a = win16::gdi::create_font("Helv", 13, false);
     HFONT b = win16::gdi::create_font("MS Sans Serif", 20, false);
-    std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("/nonexistent-fonts/DejaVuSans.ttf"), std::string::npos);
-    EXPECT_EQ(said.find("DejaVuSans.ttf"), said.rfind("DejaVuSans.ttf"));  // only once
+    // The files are opened at first use: that is when the user hears of the missing one.
+    ::testing::internal::CaptureStderr();
     MemoryDc dc(30, 20);
     HGDIOBJ old = SelectObject(dc.dc(), a);
     EXPECT_TRUE(TextOut(dc.dc(), 0, 0, "text", 4));
     EXPECT_EQ(HIWORD(GetTextExtent(dc.dc(), "text", 4)), 13);
     RECT r{0, 0, 30, 20};
     EXPECT_EQ(DrawText(dc.dc(), "&text", -1, &r, DT_SINGLELINE), 13);
+    SelectObject(dc.dc(), b);
+    EXPECT_TRUE(TextOut(dc.dc(), 0, 0, "text", 4));
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("/nonexistent-fonts/DejaVuSans.ttf"), std::string::npos);
+    EXPECT_EQ(said.find("DejaVuSans.ttf"), said.rfind("DejaVuSans.ttf"));  // only once
     SelectObject(dc.dc(), old);
     DeleteObject(a);
     DeleteObject(b);

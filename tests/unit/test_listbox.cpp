@@ -76,6 +76,26 @@ protected:
         system.desktop().inject(e);
         pump();
     }
+    // A press and, once whatever the press started waits for input, the release.
+    void press_on_screen(int x, int y) {
+        Event e;
+        e.kind = K::ButtonDown;
+        e.pos = {x, y};
+        system.desktop().inject(e);
+        bool released = false;
+        auto release = [&] {
+            if (released) return;
+            released = true;
+            Event up = e;
+            up.kind = K::ButtonUp;
+            system.desktop().inject(up);
+        };
+        system.desktop().set_idle_handler(release);
+        pump();
+        release();
+        pump();
+        system.desktop().set_idle_handler(nullptr);
+    }
     void click(HWND w, int x, int y) {
         mouse(K::ButtonDown, w, x, y);
         mouse(K::ButtonUp, w, x, y);
@@ -346,6 +366,20 @@ TEST_F(Lists, OwnerDrawnItemsAreMeasuredOnceAndDrawnByTheOwner) {
     EXPECT_EQ(measured.size(), 1u);
 }
 
+TEST_F(Lists, TheListsOwnScrollBarScrollsIt) {
+    HWND list = make("LISTBOX", WS_VSCROLL | WS_BORDER, 10, 10, 120, 0, 45);
+    int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    MoveWindow(list, 10, 10, 120, 5 * h + 2, TRUE);
+    for (int i = 0; i < 30; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(100 + i).c_str()));
+    RECT rc;
+    GetWindowRect(list, &rc);
+    press_on_screen(rc.right - 8, rc.bottom - 6);  // the down arrow
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    press_on_screen(rc.right - 8, rc.bottom - 24);  // the track below the thumb: a page
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 6);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 6);
+}
+
 // ---------------------------------------------------------------------------------------------
 // COMBOBOX
 
@@ -378,6 +412,21 @@ TEST_F(Lists, ComboListDropsAsAPopupAndAClickChooses) {
     GetWindowText(combo, text, sizeof text);
     EXPECT_STREQ(text, "fig");
     EXPECT_EQ(codes_from(combo), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
+
+    // A press on the dropped list's scroll bar scrolls it; the list stays down.
+    for (int i = 0; i < 20; ++i) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("z" + std::to_string(10 + i)).c_str()));
+    notes.clear();
+    click(combo, 10, 5);
+    RECT bar;
+    GetWindowRect(list, &bar);
+    int top_before = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+    press_on_screen(bar.right - 8, bar.bottom - 6);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), top_before + 1);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetCapture(), combo);
+    key(VK_ESCAPE);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(codes_from(combo), (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP}));
 
     // A click outside the list closes it and changes nothing.
     notes.clear();

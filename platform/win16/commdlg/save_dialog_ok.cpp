@@ -115,7 +115,7 @@ void save_as(SaveDialog& d, const std::string& target) {
         return;
     }
     std::string name = parts.name;
-    if (extension_start(name) == std::string::npos && name.back() != '.') {
+    if (extension_start(name) == std::string::npos) {
         if (std::string ext = default_extension(ofn); !ext.empty()) name += "." + ext;
     }
     if (name.size() > kMaxName) {

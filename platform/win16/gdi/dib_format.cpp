@@ -1,5 +1,6 @@
 #include "gdi/dib_format.h"
 
+#include <bit>
 #include <algorithm>
 #include <cstring>
 
@@ -155,6 +156,25 @@ uint8_t ColourMatcher::index_of(uint32_t pixel) {
 void encode_dib_row(const uint32_t* pixels, int width, int bits, ColourMatcher& matcher,
                     uint8_t* out) {
     size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    if (bits == 32) {
+        // Blue, green, red, 0: the most common depth gets a loop of its own, without the
+        // per-pixel switch and the clearing pass.
+        if constexpr (std::endian::native == std::endian::little) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = pixels[x] & kRgbMask;
+                std::memcpy(out + static_cast<size_t>(x) * 4, &p, 4);
+            }
+        } else {
+            for (int x = 0; x < width; ++x, out += 4) {
+                const uint32_t p = pixels[x];
+                out[0] = static_cast<uint8_t>(p);
+                out[1] = static_cast<uint8_t>(p >> 8);
+                out[2] = static_cast<uint8_t>(p >> 16);
+                out[3] = 0;
+            }
+        }
+        return;
+    }
     std::memset(out, 0, stride);
     for (int x = 0; x < width; ++x) {
         uint32_t p = pixels[x] & kRgbMask;

@@ -49,16 +49,20 @@ void SizedFont::FaceDeleter::operator()(void* face) const {
 
 SizedFont::SizedFont(std::shared_ptr<FreeTypeLibrary> library, const std::string& path,
                      int cell_height, bool bold)
-    : library_(std::move(library)) {
-    metrics_.bold = bold;
+    : library_(std::move(library)), path_(path), cell_height_(cell_height), bold_(bold) {}
+
+void SizedFont::load() const {
+    if (loaded_) return;
+    loaded_ = true;
+    metrics_.bold = bold_;
     FT_Face face = nullptr;
-    if (library_->get() && FT_New_Face(library_->get(), path.c_str(), 0, &face) == 0) {
+    if (library_->get() && FT_New_Face(library_->get(), path_.c_str(), 0, &face) == 0) {
         face_holder_.reset(face);
         face_ = face;
     } else {
-        library_->report_missing(path);
+        library_->report_missing(path_);
     }
-    choose_size(std::clamp(cell_height, -kLargestCell, kLargestCell));
+    choose_size(std::clamp(cell_height_, -kLargestCell, kLargestCell));
 }
 
 SizedFont::~SizedFont() {
@@ -68,7 +72,7 @@ SizedFont::~SizedFont() {
 
 // A positive height is the whole cell: the largest em size whose ascent and descent fit, the
 // pixels left over going below the baseline. A negative one is the em size itself.
-void SizedFont::choose_size(int cell_height) {
+void SizedFont::choose_size(int cell_height) const {
     int wanted = cell_height == 0 ? 16 : cell_height;
     auto* face = static_cast<FT_Face>(face_);
     if (!face) {
@@ -99,10 +103,15 @@ void SizedFont::choose_size(int cell_height) {
         metrics_.internal_leading += std::max(0, wanted - metrics_.height);
         metrics_.height = std::max(metrics_.height, wanted);
     }
-    metrics_.average_width = glyph(U'x').advance;
+    metrics_.average_width = render(U'x').advance;
 }
 
 const Glyph& SizedFont::glyph(char32_t ch) {
+    load();
+    return render(ch);
+}
+
+const Glyph& SizedFont::render(char32_t ch) const {
     auto found = glyphs_.find(ch);
     if (found != glyphs_.end()) return found->second;
     Glyph& g = glyphs_[ch];

@@ -41,20 +41,34 @@ public:
     SizedFont(const SizedFont&) = delete;
     SizedFont& operator=(const SizedFont&) = delete;
 
-    const FontMetrics& metrics() const { return metrics_; }
-    bool usable() const { return face_ != nullptr; }
+    const FontMetrics& metrics() const {
+        load();
+        return metrics_;
+    }
+    bool usable() const {
+        load();
+        return face_ != nullptr;
+    }
     // The glyph of a Unicode character (the missing-glyph box when the face has none).
     const Glyph& glyph(char32_t ch);
 
 private:
-    void choose_size(int cell_height);
+    // The face is opened on first use: a program that draws no text (a one-shot grab) never
+    // pays for the font files and their hinting programs.
+    void load() const;
+    void choose_size(int cell_height) const;
+    const Glyph& render(char32_t ch) const;
 
     std::shared_ptr<FreeTypeLibrary> library_;
+    std::string path_;
+    int cell_height_ = 0;
+    bool bold_ = false;
+    mutable bool loaded_ = false;
     struct FaceDeleter { void operator()(void* face) const; };
-    std::unique_ptr<void, FaceDeleter> face_holder_;
-    void* face_ = nullptr;  // FT_Face, kept opaque so that FreeType stays out of this header
-    FontMetrics metrics_;
-    std::map<char32_t, Glyph> glyphs_;
+    mutable std::unique_ptr<void, FaceDeleter> face_holder_;
+    mutable void* face_ = nullptr;  // FT_Face, kept opaque so that FreeType stays out of this header
+    mutable FontMetrics metrics_;
+    mutable std::map<char32_t, Glyph> glyphs_;
 };
 
 // The fonts in use, shared by every font object of the same face and size.

@@ -55,11 +55,35 @@ SourceConversion conversion_between(const DcObject& source, const DcObject& dest
     return c;
 }
 
+namespace {
+constexpr uint8_t kSourceCopy = 0xCC;
+
+// A grab of the screen into a bitmap (the commonest blit of a capture program): when whole rows
+// of the bitmap are copied one to one, the screen is read straight into its pixels, without a
+// screen-sized copy in between.
+bool copy_screen_into_bitmap(DcObject& destination, Rect area, const SourceImage& source, Rect span,
+                             bool mirrored, uint8_t code) {
+    if (!source.screen || mirrored || code != kSourceCopy ||
+        source.convert.kind != SourceConversion::Kind::None || destination.kind == DcKind::Screen)
+        return false;
+    PixelBuffer* target = drawing_buffer(destination);
+    if (!target || target->monochrome || span.width() != area.width() ||
+        span.height() != area.height() || area.left != 0 || area.width() != target->width)
+        return false;
+    flush_surfaces();
+    if (!sys().driver->read_screen(span, source.screen->with_cursor, target->row(area.top)))
+        return false;
+    target->mark_dirty(area);
+    return true;
+}
+}  // namespace
+
 SourceImage dc_source(DcObject& source, const DcObject& destination) {
     SourceImage image;
     image.bounds = device_bounds(source);
     image.read = [&source](Rect area) { return read_pixels(source, area); };
     image.convert = conversion_between(source, destination);
+    if (source.kind == DcKind::Screen) image.screen = &source;
     return image;
 }
 
@@ -94,6 +118,7 @@ void transfer(DcObject& destination, Rect to, const SourceImage& source, Rect fr
                 area.top + rows.first + static_cast<int>(rows.source.size())};
 
     Rect span = span_of(columns, rows);
+    if (copy_screen_into_bitmap(destination, area, source, span, mirror_x || mirror_y, code)) return;
     ReadView view = source.read(span);
     if (!view.canvas.pixels) return;
     PixelBuffer* target = drawing_buffer(destination);

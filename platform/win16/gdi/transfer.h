@@ -37,6 +37,8 @@ struct SourceImage {
     Rect bounds;                          // where it may be read, in its own coordinates
     std::function<ReadView(Rect)> read;   // the pixels of a part of bounds
     SourceConversion convert;
+    // Set when the source is the screen: a plain copy onto a bitmap then reads straight into it.
+    DcObject* screen = nullptr;
 };
 
 // Draws the source rectangle `from` onto the destination rectangle `to` (device coordinates,

@@ -172,9 +172,12 @@ void ScrollTracker::loop() {
             on_timer();
             continue;
         }
-        if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+        // A release that came in with the press, before the capture, was queued as non-client.
+        bool pointer = (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
+                       (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP);
+        if (pointer) {
             on_pointer(Point{msg.pt.x, msg.pt.y});
-            if (msg.message == WM_LBUTTONUP) done_ = true;
+            if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) done_ = true;
             continue;
         }
         // Keys wait for no one while the mouse holds the bar: they are dropped.

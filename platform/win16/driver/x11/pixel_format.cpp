@@ -90,8 +90,12 @@ void image_to_xrgb(const XImage& image, const PixelFormat& format, uint32_t* out
                           static_cast<size_t>(y) * image.bytes_per_line;
         uint32_t* dst = out + static_cast<size_t>(y) * out_stride;
         if (fast) {
-            std::memcpy(dst, row, static_cast<size_t>(image.width) * 4);
-            for (int x = 0; x < image.width; ++x) dst[x] &= 0x00FFFFFF;
+            // One pass: copy and clear the unused top byte together.
+            for (int x = 0; x < image.width; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
+                dst[x] = pixel & 0x00FFFFFF;
+            }
             continue;
         }
         for (int x = 0; x < image.width; ++x)

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "driver/x11/cursor_overlay.h"
 #include "driver/x11/error_trap.h"
 #include "driver/x11/pixel_format.h"
@@ -11,6 +13,12 @@
 namespace win16::driver::x11 {
 
 namespace {
+
+#ifdef MADV_POPULATE_READ
+constexpr int kPopulateRead = MADV_POPULATE_READ;
+#else
+constexpr int kPopulateRead = 22;  // Linux 5.14; older kernels refuse it harmlessly
+#endif
 
 bool shm_forced_off() {
     const char* value = std::getenv("PICTAVO_X11_NO_SHM");
@@ -75,7 +83,11 @@ bool ScreenReader::read_shared(Rect area, uint32_t* out, int out_stride) {
         ErrorTrap trap(display);
         ok = XShmGetImage(display, connection_.root(), image, area.left, area.top, AllPlanes) &&
              !trap.failed();
-        if (ok) image_to_xrgb(*image, *format, out, out_stride);
+        if (ok) {
+            // Map the server's freshly written pages in one call rather than one fault per page.
+            madvise(segment_->data(), needed, kPopulateRead);
+            image_to_xrgb(*image, *format, out, out_stride);
+        }
     }
     // The data and segment info are ours; Xlib must free only the header.
     image->data = nullptr;
