@@ -175,7 +175,18 @@ TEST_F(CommandTest, HelpOpensPictavoHlpAndDialogCommandsRunTheirDialogs) {
     std::string help;
     harness.call([&] { help = win16::user::state().last_help_file; });
     EXPECT_EQ(help, "PICTAVO.HLP");
-    if (harness.message_box()) harness.answer_message_box(IDOK);
+    // The help file beside the program opens in the help window, at its title.
+    EXPECT_FALSE(harness.message_box()) << "the help file was not found";
+    HWND help_window = harness.find_top_level("Help - PICTAVO.HLP");
+    ASSERT_TRUE(help_window);
+    EXPECT_TRUE(IsWindowVisible(help_window));
+    harness.call([] { WinHelp(app.hwndMain, "PICTAVO.HLP", HELP_QUIT, 0L); });
+    EXPECT_FALSE(harness.find_top_level("Help - PICTAVO.HLP")) << "HELP_QUIT closes it";
+    // A file that is nowhere to be found is said so.
+    harness.call([] { WinHelp(app.hwndMain, "NOSUCH.HLP", HELP_INDEX, 0L); });
+    ASSERT_TRUE(harness.message_box());
+    EXPECT_EQ(harness.message_box()->text, "Cannot find the help file NOSUCH.HLP.");
+    harness.answer_message_box(IDOK);
     for (auto w : harness.top_level_windows())
         if (w != main()) harness.call([w] { PostMessage(w, WM_CLOSE, 0, 0L); });
 

@@ -164,6 +164,7 @@ public:
     std::function<void(HWND, UINT, WPARAM, LPARAM)> spy;
     // Counts calls to WinHelp and message boxes for callers that want to know (tests).
     std::string last_help_file;
+    HWND help_window;  // the help window, while it is open
 
     // The clipboard: who has it open, who owns it, and its formats with their handles.
     HWND clipboard_open_by;
