@@ -31,6 +31,10 @@ inline Rect offset(Rect r, int dx, int dy) {
     return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
+// Asks the kernel to back a large buffer (a screen-sized picture) with huge pages: a few faults
+// instead of thousands when it is first filled. Small buffers are left alone.
+void prefer_large_pages(void* data, size_t bytes);
+
 struct PixelBuffer {
     int width = 0;
     int height = 0;
@@ -40,7 +44,12 @@ struct PixelBuffer {
 
     PixelBuffer() = default;
     PixelBuffer(int w, int h, uint32_t fill = 0, bool mono = false)
-        : width(w), height(h), monochrome(mono), pixels(static_cast<size_t>(w) * h, fill) {}
+        : width(w), height(h), monochrome(mono) {
+        const size_t count = static_cast<size_t>(w) * h;
+        pixels.reserve(count);
+        prefer_large_pages(pixels.data(), count * sizeof(uint32_t));
+        pixels.assign(count, fill);
+    }
 
     Rect bounds() const { return Rect{0, 0, width, height}; }
     uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
