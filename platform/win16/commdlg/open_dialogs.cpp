@@ -2,21 +2,18 @@
 // Like the platform's library it is per process; every call sets the error afresh and every
 // dialog takes itself off the list as it ends, so nothing stale outlives a call.
 #include <algorithm>
-#include <vector>
 
+#include "commdlg/library_state.h"
 #include "commdlg/save_dialog.h"
+#include "internal/system.h"
 
 namespace win16::commdlg {
 namespace {
 
-struct LibraryState {
-    std::vector<SaveDialog*> open;
-    DWORD last_error = 0;
-};
-
 LibraryState& library() {
-    static LibraryState state;
-    return state;
+    auto& state = sys().commdlg;
+    if (!state) state = std::make_unique<LibraryState>();
+    return *state;
 }
 
 }  // namespace

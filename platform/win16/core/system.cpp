@@ -8,6 +8,7 @@
 #include "internal/user_internal.h"
 #include "gdi/gdi_state.h"
 #include "user/user_state.h"
+#include "commdlg/library_state.h"
 
 namespace win16 {
 namespace {
@@ -18,6 +19,9 @@ std::unique_ptr<System>& running() {
     return instance;
 }
 }  // namespace
+
+System::System() = default;
+System::~System() = default;
 
 System& sys() {
     auto& s = running();
@@ -42,6 +46,7 @@ void boot(std::unique_ptr<driver::Driver> driver) {
 void shutdown() {
     if (!booted()) return;
     user::destroy_state();
+    running()->commdlg.reset();
     gdi::destroy_state();
     kernel::destroy_state();
     running().reset();

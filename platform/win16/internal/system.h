@@ -11,12 +11,17 @@ namespace win16 {
 namespace kernel { class KernelState; }
 namespace gdi { class GdiState; }
 namespace user { class UserState; }
+namespace commdlg { struct LibraryState; }
 
 struct System {
     std::unique_ptr<driver::Driver> driver;
     std::unique_ptr<kernel::KernelState> kernel;
     std::unique_ptr<gdi::GdiState> gdi;
     std::unique_ptr<user::UserState> user;
+    std::unique_ptr<commdlg::LibraryState> commdlg;  // made when a common dialog is first used
+
+    System();
+    ~System();  // where every state's type is complete
 };
 
 // The running system. Calling the API before boot() or after shutdown() is a programming error.

@@ -41,7 +41,7 @@ void activate_next(HWND preferred) {
     for (HWND top : window(s.desktop)->children) {
         Window* t = window(top);
         if (t && t->visible() && !(t->style & WS_DISABLED) && !t->destroying &&
-            t->cls && t->cls->name != "#32768") {
+            !is_transient_popup(t->cls.get())) {
             s.active = HWND();
             activate(top, false);
             return;

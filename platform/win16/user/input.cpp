@@ -95,7 +95,7 @@ void pointer_event(const Event& e) {
     int ht = static_cast<int>(
         SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(s.last_pointer.x, s.last_pointer.y)));
     if (!window(target)) return;
-    if (down && s.active != top->handle && top->cls && top->cls->name != "#32768")
+    if (down && s.active != top->handle && !is_transient_popup(top->cls.get()))
         activate(top->handle, true);
     UINT mouse_message = e.kind == K::PointerMove ? WM_MOUSEMOVE : button_message(e, false);
     SendMessage(target, WM_SETCURSOR, target.value, MAKELPARAM(ht, mouse_message));

@@ -22,7 +22,7 @@ Point next_default_position() {
 }
 
 driver::SurfaceKind surface_kind(const Window& w, const WindowClass& cls) {
-    if (cls.name == "#32768") return driver::SurfaceKind::Popup;
+    if (is_transient_popup(&cls)) return driver::SurfaceKind::Popup;
     int sw = sys().driver->screen_width(), sh = sys().driver->screen_height();
     if ((w.style & WS_POPUP) && w.rect.left <= 0 && w.rect.top <= 0 && w.rect.right >= sw &&
         w.rect.bottom >= sh)

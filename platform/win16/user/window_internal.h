@@ -7,6 +7,12 @@ namespace win16::user {
 
 // Classes
 ATOM register_class(const WNDCLASS& wc, bool system);
+
+// Menus and combo boxes' drop-down lists: popups over everything that never take the
+// activation from the window they belong to.
+inline bool is_transient_popup(const WindowClass* cls) {
+    return cls && (cls->name == "#32768" || cls->name == "ComboLBox");
+}
 std::shared_ptr<WindowClass> find_class(LPCSTR name);
 
 // Geometry
