@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "driver/termination.h"
 #include "internal/system.h"
 #include "startup/instance_lock.h"
 #include "win16.h"
@@ -46,6 +47,7 @@ int run_main(int argc, char** argv) {
         if (i > 1) line += ' ';
         line += argv[i];
     }
+    driver::catch_termination_signals();
     return run_program(std::move(driver), key, line.c_str(), SW_SHOWNORMAL);
 }
 

@@ -1,6 +1,10 @@
 // From the driver's events to the platform's input messages: the pointer goes to the window under
 // it (or to the capture window), keys to the focus window, and the window manager's requests to
 // the window they name.
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/termination.h"
 #include "internal/system.h"
 #include "user/window_internal.h"
 
@@ -157,8 +161,25 @@ void moved_event(const Event& e) {
 
 }  // namespace
 
+constexpr uint64_t kTerminationGraceMs = 2000;
+
 void pump_driver() {
     auto& d = *sys().driver;
+    // Asked from outside to end: the message loops see WM_QUIT, as when the program ends itself.
+    // A loop that takes only some messages (the window picker takes only the mouse's) never sees
+    // it: after a grace period the program ends at once. Closing the display connection with the
+    // process releases any pointer grab, and no file is being written while messages are pumped.
+    if (driver::termination_requested()) {
+        auto& s = state();
+        const uint64_t now = d.now_ms();
+        if (!s.termination_seen_at) {
+            s.termination_seen_at = now ? now : 1;
+            PostQuitMessage(0);
+        } else if (now - *s.termination_seen_at > kTerminationGraceMs) {
+            std::fputs("pictavo: ended by a signal\n", stderr);
+            std::_Exit(1);
+        }
+    }
     while (auto e = d.next_event()) {
         switch (e->kind) {
         case K::PointerMove:

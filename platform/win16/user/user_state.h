@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,7 @@ public:
     // Counts calls to WinHelp and message boxes for callers that want to know (tests).
     std::string last_help_file;
     HWND help_window;  // the help window, while it is open
+    std::optional<uint64_t> termination_seen_at;  // when a termination signal became WM_QUIT
 
     // The clipboard: who has it open, who owns it, and its formats with their handles.
     HWND clipboard_open_by;

@@ -1,6 +1,9 @@
 #include "driver/x11/x11_display_driver.h"
 
+#include "driver/termination.h"
+
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,9 +85,18 @@ void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
             const uint64_t left = *wake > now ? *wake - now : 0;
             timeout = left > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(left);
         }
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        const int ready = poll(&descriptor, 1, timeout);
+        // Once the program is asked to end, look at the queue often: its loops must see it.
+        if (termination_requested()) timeout = timeout < 0 ? 250 : std::min(timeout, 250);
+        pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {termination_fd(), POLLIN, 0}};
+        const int ready = poll(descriptors, termination_fd() >= 0 ? 2 : 1, timeout);
         if (ready < 0 && errno != EINTR) return;
+        if (termination_fd() >= 0 && (descriptors[1].revents & POLLIN)) {
+            char drained[64];
+            while (read(termination_fd(), drained, sizeof drained) > 0) {
+            }
+            return;
+        }
+        if (ready == 0 && termination_requested()) return;
         // On data, loop: the events may all be ones the driver handles itself (exposures).
     }
 }
