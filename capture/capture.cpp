@@ -32,6 +32,13 @@ static void PumpMessages(void)
     }
 }
 
+/* A grab that gave no picture (too large for the memory left) is said so, not passed over. */
+static void ReportGrabFailure(void)
+{
+    MessageBox(NULL, "The picture could not be made.  There may not be enough memory for it.",
+               app.szAppName, MB_OK | MB_ICONEXCLAMATION);
+}
+
 static void CaptureWholeScreen(void)
 {
     RECT rc;
@@ -41,6 +48,8 @@ static void CaptureWholeScreen(void)
     PumpMessages();
     app.hbmCapture = GrabScreenRect(&rc, app.fCaptureCursor);
     app.hpalCapture = app.hbmCapture ? GrabSystemPalette() : 0;
+    if (!app.hbmCapture)
+        ReportGrabFailure();
 }
 
 void CaptureByMode(HWND hwnd, WORD wMode)
@@ -48,6 +57,7 @@ void CaptureByMode(HWND hwnd, WORD wMode)
     RECT rc;
     HBITMAP hbm = 0;
     HPALETTE hpal = 0;
+    BOOL fGrabbed = TRUE;
 
     switch (wMode) {
     case IDM_DESKTOP:
@@ -78,10 +88,12 @@ void CaptureByMode(HWND hwnd, WORD wMode)
         }
         if (!app.hwndTarget) {
             MessageBox(NULL, "Cannot capture that window!", app.szAppName, MB_OK | MB_ICONEXCLAMATION);
+            fGrabbed = FALSE;
         }
         else if (!IsWindowVisible(app.hwndTarget)) {
             MessageBox(NULL, "Window is not visible.  Can't capture.", app.szAppName,
                        MB_OK | MB_ICONEXCLAMATION);
+            fGrabbed = FALSE;
         }
         else {
             SetWindowPos(app.hwndTarget, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_DRAWFRAME);
@@ -94,9 +106,12 @@ void CaptureByMode(HWND hwnd, WORD wMode)
 
     default:
         MessageBox(NULL, "Invalid command", app.szAppName, MB_OK | MB_ICONSTOP);
+        fGrabbed = FALSE;
         break;
     }
 
+    if (!hbm && fGrabbed)
+        ReportGrabFailure();
     if (hbm)
         hpal = GrabSystemPalette();
     if (hbm)

@@ -288,5 +288,24 @@ TEST_F(Selection, ADelayedSelectionCanBeRedoneUntilTheTick) {
     EXPECT_EQ(captured(), crop(reference, {100, 100, 140, 120}));
 }
 
+// A frame too large for a picture (32767 x 32767 pixels is over the layer's bound, as memory
+// running out would be): the user hears of it, and no picture is stored.
+TEST_F(Selection, AFrameTooLargeForAPictureIsReported) {
+    harness.call([] {
+        app.wFixedWidth = 32767;
+        app.wFixedHeight = 32767;
+    });
+    start(IDM_FIXEDRECT);
+    right_down(100, 100);
+    right_up(100, 100);
+    auto box = harness.message_box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "The picture could not be made.  There may not be enough memory for it.");
+    harness.answer_message_box(IDOK);
+    EXPECT_FALSE(app.hbmCapture);
+    EXPECT_EQ(app.fCapturing, 0);
+}
+
 }  // namespace
 }  // namespace pictavo_test
+

@@ -1,5 +1,8 @@
 // GDI objects: one handle table with kinds, stock objects, selection and deletion rules,
 // GetObject, bitmaps' bits, DCs' saved states and capabilities, palettes, and leak accounting.
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -234,3 +237,29 @@ TEST_F(Objects, PalettesOnATrueColourDisplay) {
 }
 
 }  // namespace
+
+// Memory running out for a large bitmap: the call fails and says so by its result, and the
+// process goes on. Run in a child with its address space capped (not under AddressSanitizer,
+// which needs far more address space than any cap leaves).
+TEST(BitmapMemory, AFailedAllocationIsAnErrorNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            win16::testing::ScopedSystem system(640, 480);
+            rlimit cap{};
+            cap.rlim_cur = cap.rlim_max = 160u << 20;  // 160 MB: less than an 8192 x 8192 bitmap
+            setrlimit(RLIMIT_AS, &cap);
+            HDC dc = CreateCompatibleDC(HDC());
+            HBITMAP big = CreateCompatibleBitmap(dc, 8192, 8192);
+            HBITMAP small = CreateCompatibleBitmap(dc, 64, 64);
+            const bool ok = !big && small;
+            if (small) DeleteObject(small);
+            DeleteDC(dc);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}

@@ -2,6 +2,7 @@
 // monochrome (rows of bits, most significant first, each row a whole number of 16-bit words).
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "gdi/bitmap_limits.h"
 #include "gdi/colour.h"
@@ -21,7 +22,12 @@ size_t bitmap_bytes(const PixelBuffer& p) {
 
 HBITMAP new_bitmap(int width, int height, bool mono) {
     if (!acceptable_bitmap_size(width, height)) return HBITMAP();
-    return create_bitmap(PixelBuffer(width, height, kBlack, mono));
+    try {
+        return create_bitmap(PixelBuffer(width, height, kBlack, mono));
+    } catch (const std::bad_alloc&) {
+        // Out of memory is the caller's failure to report, as for any refused bitmap.
+        return HBITMAP();
+    }
 }
 
 // Copies up to count bytes between the bitmap and its packed form; returns the bytes done.
@@ -52,7 +58,11 @@ HBITMAP create_bitmap(PixelBuffer pixels) {
         pixels.pixels.size() != static_cast<size_t>(pixels.width) * pixels.height)
         return HBITMAP();
     pixels.dirty = Rect{};
-    return HBITMAP(state().add(BitmapObject{std::make_shared<PixelBuffer>(std::move(pixels))}));
+    try {
+        return HBITMAP(state().add(BitmapObject{std::make_shared<PixelBuffer>(std::move(pixels))}));
+    } catch (const std::bad_alloc&) {
+        return HBITMAP();
+    }
 }
 
 }  // namespace win16::gdi

@@ -2,6 +2,7 @@
 // its origin, which is then its exclusive right (bottom) edge; StretchBlt mirrors the picture
 // when the signs of the source and destination extents differ.
 #include <cstdlib>
+#include <new>
 
 #include "gdi/gdi_state.h"
 #include "gdi/raster.h"
@@ -42,7 +43,11 @@ BOOL blit(HDC hdcDst, int x, int y, int width, int height, HDC hdcSrc, int xSrc,
     }
     Rect from = to_device(*src, logical_rect(xSrc, ySrc, wSrc, hSrc));
     bool mirror_x = (width < 0) != (wSrc < 0), mirror_y = (height < 0) != (hSrc < 0);
-    transfer(*dst, to, dc_source(*src, *dst), from, mirror_x, mirror_y, code, pattern);
+    try {
+        transfer(*dst, to, dc_source(*src, *dst), from, mirror_x, mirror_y, code, pattern);
+    } catch (const std::bad_alloc&) {
+        return FALSE;  // the screen's pixels or an overlap's copy could not be had
+    }
     return TRUE;
 }
 }  // namespace
