@@ -7,6 +7,8 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev libxcursor-dev libfreetype-dev libpng-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  libcups2-dev zlib1g-dev cups printer-driver-cups-pdf poppler-utils
+  valgrind
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
 )
 

@@ -328,6 +328,8 @@ struct WaitingCase {
     UINT mode;
     bool delay;
 };
+// Test names in reports, rather than the struct's bytes (whose padding is never set).
+void PrintTo(const WaitingCase& c, std::ostream* out) { *out << c.name; }
 
 class AlreadyCapturing : public CaptureControl, public ::testing::WithParamInterface<WaitingCase> {};
 
