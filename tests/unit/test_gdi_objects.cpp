@@ -245,6 +245,7 @@ TEST(BitmapMemory, AFailedAllocationIsAnErrorNotACrash) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
 #else
+    if (std::getenv("PICTAVO_UNDER_VALGRIND")) GTEST_SKIP() << "valgrind needs more address space than the cap";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
