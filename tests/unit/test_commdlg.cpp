@@ -414,6 +414,24 @@ TEST_F(SaveDialog, AFolderThatCannotBeWrittenIsRefused) {
     EXPECT_EQ(r.path(), "*.BMP");
 }
 
+// The folder shown is removed by someone else while the dialog is open: OK says so and keeps
+// the dialog, and a folder that exists can still be named.
+TEST_F(SaveDialog, AFolderRemovedWhileOpenIsRefusedAndTheDialogGoesOn) {
+    std::string doomed = root + "/doomed";
+    fs::create_directories(doomed);
+    Record r(doomed, kProgramFlags);
+    then([&] { fs::remove_all(doomed); ok_with("picture"); });
+    then([&] { key(VK_RETURN); });  // OK in the message box
+    then([&] {
+        EXPECT_TRUE(dialog());
+        ok_with(root + "/picture");
+    });
+    EXPECT_TRUE(run(r.ofn));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("This folder does not exist."), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(r.path(), root + "/picture.bmp");
+}
+
 // The hook's view, kept where the hook procedure (a plain function) can reach it.
 struct HookLog {
     const OPENFILENAME* record = nullptr;
