@@ -74,6 +74,7 @@ struct ClickCase {
     WPARAM code;
     int expected;
 };
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
 class ScrollBarClicks : public ScrollBarMouse, public ::testing::WithParamInterface<ClickCase> {};
 
