@@ -117,9 +117,23 @@ shot "$out/before-menu.png"
 xdotool mousemove 300 600 click 3
 menu_open() { shot "$out/menu.png"; ! cmp -s "$out/menu.png" "$out/before-menu.png"; }
 wait_until 5 menu_open || fail "a right click on the desktop opened no openbox menu outside a capture"
+cp "$out/menu.png" "$out/menu-open.png"
 xdotool key Escape
-menu_gone() { shot "$out/menu.png"; cmp -s "$out/menu.png" "$out/before-menu.png"; }
-wait_until 5 menu_gone || fail "the openbox menu did not close"
+# Gone: where the menu was, the screen is as before (elsewhere focus may have moved meanwhile,
+# which changes how the xterm draws its cursor).
+menu_gone() {
+  shot "$out/menu.png"
+  "$PY" - "$out/before-menu.png" "$out/menu-open.png" "$out/menu.png" <<'PYEOF'
+import sys
+from PIL import Image, ImageChops
+# Near the click at 300,600, away from the xterm and from Pictavo's window.
+area = (240, 300, 555, 768)
+before, opened, now = (Image.open(p).convert("RGB").crop(area) for p in sys.argv[1:4])
+box = ImageChops.difference(before, opened).getbbox()
+sys.exit(0 if box and not ImageChops.difference(before.crop(box), now.crop(box)).getbbox() else 1)
+PYEOF
+}
+wait_until 5 menu_gone || fail "the openbox menu did not close ($out/menu.png)"
 
 # ... during a selection the drag is ours: the band shows, the picture is exactly the rectangle.
 keys alt+k
