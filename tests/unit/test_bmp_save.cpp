@@ -49,7 +49,7 @@ public:
     std::string file(const std::string& name) const { return folder_.file(name); }
     const std::string& path() const { return folder_.path(); }
     bool make_read_only() {
-        return ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return ::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
 private:

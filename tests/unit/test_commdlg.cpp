@@ -398,7 +398,7 @@ TEST_F(SaveDialog, AFolderThatCannotBeWrittenIsRefused) {
     } else {
         // Root may write anywhere access() is asked about, except on a read-only file system: a
         // small read-only tmpfs, mounted in a mount namespace of this process alone.
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", locked.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0)
             GTEST_SKIP() << "a read-only folder needs a read-only mount, which this process may not make: "
                          << std::strerror(errno);
