@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pictavo twice (plain, and with AddressSanitizer + UBSan) and runs
-# every test in both builds; the unit and program tests also under valgrind.
+# every test in both builds; the unit, program and x11 driver tests also under valgrind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -9,7 +9,7 @@ bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPICTAVO_SANITIZE=ON -DPICTAVO_BENCH=OFF
 
 status=0
-echo "=== tests: valgrind (unit and program tests of the plain build)"
+echo "=== tests: valgrind (unit, program and x11 driver tests of the plain build)"
 bash scripts/valgrind.sh build || status=1
 echo "=== tests: plain build"
 (cd build && ctest --output-on-failure -j2) || status=1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the unit and program tests of a build under valgrind's memcheck: any invalid access, use
-# of an uninitialised value or definite leak fails the run.
+# Runs the unit, program and x11 driver tests of a build under valgrind's memcheck: any invalid
+# access, use of an uninitialised value or definite leak fails the run. (The x11 driver's tests run
+# on a private Xvfb.)
 #
 #   valgrind.sh [BUILD_DIR]     (default: build)
 set -u
@@ -9,10 +10,12 @@ build=${1:-$root/build}
 command -v valgrind >/dev/null || { echo "valgrind.sh: valgrind is not installed" >&2; exit 2; }
 # Tests that cap the address space cannot run under valgrind, which needs more of it.
 export PICTAVO_UNDER_VALGRIND=1
+memcheck=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite)
 status=0
 for t in unit_tests program_tests; do
   echo "=== valgrind: $t"
-  valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
-    "$build/$t" --gtest_brief=1 || status=1
+  "${memcheck[@]}" "$build/$t" --gtest_brief=1 || status=1
 done
+echo "=== valgrind: x11_driver_tests"
+bash "$root/tests/e2e/with_xvfb.sh" "${memcheck[@]}" "$build/x11_driver_tests" --gtest_brief=1 || status=1
 exit $status
