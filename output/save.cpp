@@ -231,6 +231,10 @@ void SaveCapture(void)
             MessageBox(NULL, "Could not save bitmap", "SaveDIB error", MB_OK | MB_ICONEXCLAMATION);
         FreeDib(hdib);
     }
+    else {
+        /* No DIB (memory ran out): nothing was written, and the user must not think otherwise. */
+        MessageBox(NULL, "Could not save bitmap", "SaveDIB error", MB_OK | MB_ICONEXCLAMATION);
+    }
 
     if (app.hwndModeless)
         DestroyWindow(app.hwndModeless);
