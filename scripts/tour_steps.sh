@@ -16,7 +16,7 @@ snap() {
 xterm -geometry 70x12+420+380 -title "An xterm to capture" -e 'echo "Hello from another program"; sleep 600' 2>/dev/null &
 "$pictavo" &
 pid=$!
-wait_until 10 window_id Pictavo || fail "Pictavo did not show its window"
+wait_until 10 has_window Pictavo || fail "Pictavo did not show its window"
 echo "Tour of Pictavo; screenshots:"
 snap main-window
 read -r x y _ _ < <(geometry "$(window_id Pictavo)")
@@ -36,6 +36,21 @@ sleep 1
 snap desktop-captured
 xdotool key alt+v z 2
 snap zoom-200
+xdotool key ctrl+s
+wait_until 5 has_window "Save DIB to" && xdotool key alt+i
+snap save-dialog
+xdotool key Escape
+sleep 0.3
+xdotool key F1
+wait_until 5 has_window "Help - PICTAVO.HLP"
+snap help
+xdotool key Escape
+sleep 0.3
+xdotool windowfocus --sync "$(window_id Pictavo)" 2>/dev/null
+xdotool key alt+v f
+snap full-screen
+xdotool key Escape
+sleep 0.3
 xdotool key alt+F4
 wait "$pid"
 echo "The tour is over: Pictavo ended with code $?. Screenshots are in $out"
