@@ -326,6 +326,20 @@ TEST_F(SaveDialog, OkReturnsTheFullPathWithTheDefaultExtension) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Without a template of the caller's, the library's own dialog runs, with the same controls.
+TEST_F(SaveDialog, TheLibrarysOwnTemplateServesCallersWithoutOne) {
+    Record r(root, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+    then([&] {
+        ASSERT_TRUE(dialog());
+        char caption[64] = "";
+        GetWindowText(dialog(), caption, sizeof caption);
+        EXPECT_STREQ(caption, "Save DIB to");
+        ok_with("plain");
+    });
+    ASSERT_TRUE(run(r.ofn));
+    EXPECT_EQ(r.path(), root + "/plain.bmp");
+}
+
 TEST_F(SaveDialog, ReplacingAnExistingFileIsAskedFirst) {
     Record r(root, kProgramFlags);
     then([&] { ok_with("a"); });

@@ -7,6 +7,7 @@
 #include "commdlg/save_dialog.h"
 #include "commdlg/standard_template.h"
 #include "internal/resource_lookup.h"
+#include "user/dialog_state.h"
 
 namespace win16::commdlg {
 namespace {
@@ -55,7 +56,7 @@ BOOL GetSaveFileName(LPOPENFILENAME ofn) {
     OpenDialog open(dialog);
     auto param = reinterpret_cast<LPARAM>(&dialog);
     int result = own_template ? DialogBoxParam(ofn->hInstance, ofn->lpTemplateName, ofn->hwndOwner, save_dialog_proc, param)
-                              : run_template_dialog(ofn->hInstance, standard_save_template(), ofn->hwndOwner,
+                              : win16::user::run_modal_dialog(ofn->hInstance, standard_save_template(), ofn->hwndOwner,
                                                     save_dialog_proc, param);
     if (result == -1) {
         set_last_error(CDERR_DIALOGFAILURE);

@@ -121,6 +121,40 @@ void register_dialog_class() {
     register_class(wc, true);
 }
 
+int run_modal_dialog(HINSTANCE instance, const res::Dialog& tpl, HWND owner, DLGPROC proc, LPARAM param) {
+    if (!proc) return -1;
+    Window* ow = window(owner);
+    HWND owner_top = ow ? top_level_of(ow)->handle : HWND();
+    bool owner_was_enabled = owner_top && IsWindowEnabled(owner_top);
+    if (owner_was_enabled) EnableWindow(owner_top, FALSE);
+    HWND dlg = create_from_template(instance, tpl, owner, proc, param, true);
+    if (!dlg) {
+        if (owner_was_enabled) EnableWindow(owner_top, TRUE);
+        return -1;
+    }
+    auto keep = window(dlg)->internal;
+    auto* d = static_cast<DialogState*>(keep.get());
+    if (!IsWindowVisible(dlg)) {
+        ShowWindow(dlg, SW_SHOW);
+        UpdateWindow(dlg);
+    }
+    MSG msg;
+    while (!d->ended && IsWindow(dlg)) {
+        if (!GetMessage(&msg, HWND(), 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!IsDialogMessage(dlg, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    if (owner_was_enabled && IsWindow(owner_top)) EnableWindow(owner_top, TRUE);
+    if (IsWindow(dlg)) DestroyWindow(dlg);
+    if (IsWindow(owner_top)) SetActiveWindow(owner_top);
+    return d->ended ? d->result : -1;
+}
+
 }  // namespace win16::user
 
 using namespace win16;
@@ -179,37 +213,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     const res::Dialog* tpl = find_template(name);
-    if (!tpl || !proc) return -1;
-    Window* ow = window(owner);
-    HWND owner_top = ow ? top_level_of(ow)->handle : HWND();
-    bool owner_was_enabled = owner_top && IsWindowEnabled(owner_top);
-    if (owner_was_enabled) EnableWindow(owner_top, FALSE);
-    HWND dlg = create_from_template(instance, *tpl, owner, proc, param, true);
-    if (!dlg) {
-        if (owner_was_enabled) EnableWindow(owner_top, TRUE);
-        return -1;
-    }
-    auto keep = window(dlg)->internal;
-    auto* d = static_cast<DialogState*>(keep.get());
-    if (!IsWindowVisible(dlg)) {
-        ShowWindow(dlg, SW_SHOW);
-        UpdateWindow(dlg);
-    }
-    MSG msg;
-    while (!d->ended && IsWindow(dlg)) {
-        if (!GetMessage(&msg, HWND(), 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (!IsDialogMessage(dlg, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-    if (owner_was_enabled && IsWindow(owner_top)) EnableWindow(owner_top, TRUE);
-    if (IsWindow(dlg)) DestroyWindow(dlg);
-    if (IsWindow(owner_top)) SetActiveWindow(owner_top);
-    return d->ended ? d->result : -1;
+    if (!tpl) return -1;
+    return run_modal_dialog(instance, *tpl, owner, proc, param);
 }
 
 int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
