@@ -130,6 +130,10 @@ std::vector<uint32_t> read_colour_table(const DibLayout& layout, const uint8_t* 
 bool decode_dib_bits(const DibLayout& layout, const std::vector<uint32_t>& colours,
                      const uint8_t* bits, size_t size, PixelBuffer& out, std::string& error) {
     if (!bits) return fail(error, "no bits");
+    // Uncompressed bits must all be there before room is made for the picture: a header of a few
+    // bytes may claim hundreds of megabytes.
+    if (layout.compression == BI_RGB && layout.stride() * static_cast<size_t>(layout.height) > size)
+        return fail(error, "the bitmap's bits are shorter than its size says");
     uint32_t background = colours.empty() ? kBlack : colours.front();
     out = PixelBuffer(layout.width, layout.height, background);
     if (layout.compression == BI_RGB) return decode_rgb(layout, colours, bits, size, out, error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/x11/error_trap.h"
+#include "driver/x11/frame_extents.h"
 #include "driver/x11/properties.h"
 #include "driver/x11/text.h"
 
@@ -15,31 +16,13 @@ constexpr int kMaxTreeDepth = 64;        // window trees are never that deep; a 
 // that a program with hundreds of subwindows does not cost hundreds of round trips per lookup.
 constexpr int kMaxClientSearchDepth = 3;
 constexpr int kMaxClientSearchWindows = 128;
-constexpr unsigned long kMaxExtent = 4096;
 constexpr size_t kTitleBytesRead = 4 * kMaxTitleBytes;
 
-struct Extents {
-    int left, right, top, bottom;
-};
-
-// _NET_FRAME_EXTENTS and _GTK_FRAME_EXTENTS: left, right, top, bottom; sane values only.
-std::optional<Extents> read_extents(Display* display, Window window, Atom property) {
+// _NET_FRAME_EXTENTS and _GTK_FRAME_EXTENTS of a window; sane values only.
+std::optional<FrameExtents> read_extents(Display* display, Window window, Atom property) {
     const auto values = read_longs(display, window, property, XA_CARDINAL, 4);
     if (!values) return std::nullopt;
-    if (std::any_of(values->begin(), values->end(), [](unsigned long v) { return v > kMaxExtent; }))
-        return std::nullopt;
-    return Extents{static_cast<int>((*values)[0]), static_cast<int>((*values)[1]),
-                   static_cast<int>((*values)[2]), static_cast<int>((*values)[3])};
-}
-
-std::optional<Rect> shrunk(Rect r, const Extents& e) {
-    const Rect inner{r.left + e.left, r.top + e.top, r.right - e.right, r.bottom - e.bottom};
-    if (inner.empty()) return std::nullopt;
-    return inner;
-}
-
-Rect grown(Rect r, const Extents& e) {
-    return Rect{r.left - e.left, r.top - e.top, r.right + e.right, r.bottom + e.bottom};
+    return frame_extents_from(*values);
 }
 
 struct Children {
@@ -183,11 +166,11 @@ std::optional<Rect> ForeignWindows::rect(ForeignId id, bool client_only) {
     // Client-side decorations draw shadows inside the window: they are not part of it.
     const auto shadows = read_extents(display, window, atoms.gtk_frame_extents);
     Rect client = *inner;
-    if (shadows) client = shrunk(*inner, *shadows).value_or(*inner);
+    if (shadows) client = shrunk_by(*inner, *shadows).value_or(*inner);
     if (client_only) return client;
 
     if (const auto frame = read_extents(display, window, atoms.net_frame_extents))
-        return grown(client, *frame);
+        return grown_by(client, *frame);
     if (shadows) return client;
     const Window top = top_level_of(window);
     return window_rect(top, true);

@@ -15,9 +15,6 @@ namespace win16::driver::x11 {
 
 namespace {
 
-// MULTIPLE asks for several targets at once; a longer list than this is refused whole.
-constexpr unsigned long kMaxMultiplePairs = 16;
-
 uint64_t steady_ms() {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
@@ -54,11 +51,7 @@ Bool is_clipboard_event(Display*, XEvent* event, XPointer) {
 }
 
 size_t chunk_bytes_of(Display* display) {
-    long units = XExtendedMaxRequestSize(display);
-    if (units <= 0) units = XMaxRequestSize(display);
-    // The request's own header and the big-request length word come off the server's limit.
-    const size_t limit = units > 16 ? static_cast<size_t>(units) * 4 - 64 : 1024;
-    return std::min(limit, ClipboardServer::kMaxChunkBytes);
+    return chunk_bytes_for(XExtendedMaxRequestSize(display), XMaxRequestSize(display), ClipboardServer::kMaxChunkBytes);
 }
 
 Window create_owner_window(const Connection& connection) {
@@ -132,13 +125,6 @@ bool ClipboardServer::offer(std::vector<uint8_t> png, std::vector<uint8_t> bmp) 
     return true;
 }
 
-std::vector<Atom> ClipboardServer::offered_targets() const {
-    std::vector<Atom> targets{atoms_.targets, atoms_.timestamp, atoms_.multiple};
-    if (offer_ && offer_->png) targets.push_back(atoms_.image_png);
-    if (offer_ && offer_->bmp) targets.push_back(atoms_.image_bmp);
-    return targets;
-}
-
 bool ClipboardServer::handle(const XEvent& event) {
     switch (event.type) {
         case SelectionRequest:
@@ -161,7 +147,6 @@ bool ClipboardServer::handle(const XEvent& event) {
 }
 
 void ClipboardServer::on_request(const XSelectionRequestEvent& request) {
-    if (request.requestor == None) return;  // nobody to answer
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
     reply.xselection.display = display_;
@@ -171,14 +156,10 @@ void ClipboardServer::on_request(const XSelectionRequestEvent& request) {
     reply.xselection.time = request.time;
     reply.xselection.property = None;
 
-    // Obsolete requestors name no property: the target's name is used for it.
-    const Atom property = request.property != None ? request.property : request.target;
-    const bool ours = request.selection == atoms_.clipboard && offer_ &&
-                      (request.time == CurrentTime || !earlier(request.time, offer_->since));
-    const bool multiple_without_list = request.target == atoms_.multiple && request.property == None;
-    if (ours && property != None && !multiple_without_list &&
-        serve(request.requestor, request.target, property, false))
-        reply.xselection.property = property;
+    const RequestPlan plan = plan_request(atoms_, offer_ ? std::optional(offer_->facts()) : std::nullopt, request);
+    if (!plan.reply) return;  // nobody to answer
+    if (plan.serve && serve(request.requestor, request.target, plan.property, false))
+        reply.xselection.property = plan.property;
 
     ErrorTrap trap(display_);  // the requestor may be gone already
     XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
@@ -188,23 +169,24 @@ void ClipboardServer::on_request(const XSelectionRequestEvent& request) {
 bool ClipboardServer::serve(Window requestor, Atom target, Atom property, bool inside_multiple) {
     if (!offer_) return false;
     ClipboardBytes data;
-    if (target == atoms_.targets) {
+    switch (serving_for(atoms_, offer_->facts(), target, inside_multiple, transfers_.chunk_bytes())) {
+    case Serving::Refuse: return false;
+    case Serving::Targets: {
         ErrorTrap trap(display_);
-        write_atoms(display_, requestor, property, XA_ATOM, offered_targets());
+        write_atoms(display_, requestor, property, XA_ATOM, offered_targets(atoms_, offer_->facts()));
         return !trap.failed();
     }
-    if (target == atoms_.timestamp) {
+    case Serving::Timestamp: {
         ErrorTrap trap(display_);
         write_atoms(display_, requestor, property, XA_INTEGER, {offer_->since});
         return !trap.failed();
     }
-    if (target == atoms_.multiple) return !inside_multiple && serve_multiple(requestor, property);
-    if (target == atoms_.image_png) data = offer_->png;
-    else if (target == atoms_.image_bmp) data = offer_->bmp;
-    if (!data) return false;
-
-    if (data->size() > transfers_.chunk_bytes())
-        return transfers_.start(requestor, property, target, data, steady_ms());
+    case Serving::Multiple: return serve_multiple(requestor, property);
+    case Serving::IncrementalPng: return transfers_.start(requestor, property, target, offer_->png, steady_ms());
+    case Serving::IncrementalBmp: return transfers_.start(requestor, property, target, offer_->bmp, steady_ms());
+    case Serving::WholePng: data = offer_->png; break;
+    case Serving::WholeBmp: data = offer_->bmp; break;
+    }
     ErrorTrap trap(display_);
     XChangeProperty(display_, requestor, property, target, 8, PropModeReplace, data->data(),
                     static_cast<int>(data->size()));
@@ -224,15 +206,15 @@ bool ClipboardServer::serve_multiple(Window requestor, Atom property) {
         const int status = XGetWindowProperty(display_, requestor, property, 0,
                                               static_cast<long>(kMaxMultiplePairs * 2), False,
                                               AnyPropertyType, &type, &format, &items, &remaining, &data);
-        const bool usable = status == Success && !trap.failed() && data && format == 32 &&
-                            (type == atoms_.atom_pair || type == XA_ATOM) && items > 0 &&
-                            items % 2 == 0 && remaining == 0;
-        if (usable) {
+        std::optional<std::vector<Atom>> read;
+        if (status == Success && !trap.failed() && data) {
+            // Format-32 data comes as an array of C longs, whatever their size.
             const auto* values = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < items; ++i) pairs.push_back(values[i] & 0xFFFFFFFFul);
+            read = multiple_pairs(atoms_, type, format, std::span(values, format == 32 ? items : 0), remaining);
         }
         if (data) XFree(data);
-        if (!usable) return false;
+        if (!read) return false;
+        pairs = std::move(*read);
     }
     for (size_t i = 0; i < pairs.size(); i += 2) {
         if (pairs[i + 1] == None || !serve(requestor, pairs[i], pairs[i + 1], true))

@@ -9,27 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "driver/x11/clipboard_requests.h"
 #include "driver/x11/connection.h"
 #include "driver/x11/x11_clipboard_transfers.h"
 #include "driver/x11/xlib.h"
 
 namespace win16::driver::x11 {
-
-struct ClipboardAtoms {
-    Atom clipboard = 0;
-    Atom targets = 0;
-    Atom timestamp = 0;
-    Atom multiple = 0;
-    Atom atom_pair = 0;
-    Atom incr = 0;
-    Atom image_png = 0;
-    Atom image_bmp = 0;
-    Atom clipboard_manager = 0;
-    Atom save_targets = 0;
-    Atom own_property = 0;  // on our window: server timestamps, the list handed to the manager
-
-    static ClipboardAtoms intern(Display* display);
-};
 
 class ClipboardServer {
 public:
@@ -65,6 +50,8 @@ private:
         ClipboardBytes png;
         ClipboardBytes bmp;
         Time since = CurrentTime;  // the server time we took the selection at
+
+        OfferedData facts() const { return {png ? png->size() : 0, bmp ? bmp->size() : 0, since}; }
     };
 
     void on_request(const XSelectionRequestEvent& request);
@@ -72,7 +59,6 @@ private:
     bool serve(Window requestor, Atom target, Atom property, bool inside_multiple);
     bool serve_multiple(Window requestor, Atom property);
     void on_clear(const XSelectionClearEvent& clear);
-    std::vector<Atom> offered_targets() const;
     Time server_time();
     void hand_over_to_manager();
 
