@@ -20,7 +20,9 @@ enum DibError : WORD {
     kDibNoPrinter = 10,
     kDibPrinterRefused = 11,  // the print system did not accept the job
     kDibPrintCancelled = 12,
-    kDibPrintUnavailable = 13,
+    kDibPrintUnavailable = 13,  // the print system does not answer
+    kDibBadScale = 14,          // a scale factor below 1
+    kDibBadPrintMode = 15,      // neither best fit, stretch nor scale
 };
 
 // What ReportDibError tells the user for a code; unknown codes get a general sentence.

@@ -18,7 +18,10 @@ const char* dib_error_text(WORD code) {
     case kDibNoPrinter: return "No printer is installed. Install a printer and try again.";
     case kDibPrinterRefused: return "The printer did not accept the job.";
     case kDibPrintCancelled: return "Printing was cancelled.";
-    case kDibPrintUnavailable: return "Printing is not available.";
+    case kDibPrintUnavailable:
+        return "Printing is not available: the print system does not answer. Check that CUPS is running.";
+    case kDibBadScale: return "The scale factors must be whole numbers from 1 upward.";
+    case kDibBadPrintMode: return "The print layout must be best fit, stretch to page or scale.";
     default: return "The operation could not be completed because of an unexpected error.";
     }
 }

@@ -5,32 +5,10 @@
 #include "dib_atomic_file.h"
 #include "dib_layout.h"
 #include "imaging.h"
-
-namespace {
-
-// Keeps the block locked for as long as its bytes are read.
-class LockedBlock {
-public:
-    explicit LockedBlock(HGLOBAL block) : block_(block), data_(block ? GlobalLock(block) : nullptr) {}
-    ~LockedBlock() {
-        if (data_) GlobalUnlock(block_);
-    }
-    LockedBlock(const LockedBlock&) = delete;
-    LockedBlock& operator=(const LockedBlock&) = delete;
-    std::span<const uint8_t> bytes() const {
-        if (!data_) return {};
-        return {static_cast<const uint8_t*>(data_), GlobalSize(block_)};
-    }
-
-private:
-    HGLOBAL block_;
-    void* data_;
-};
-
-}  // namespace
+#include "locked_block.h"
 
 WORD FAR PASCAL SaveDIB(HDIB hdib, LPSTR lpszPath) {
-    LockedBlock block(hdib);
+    kapt::LockedBlock block(hdib);
     kapt::DibLayout layout;
     std::string error;
     if (!kapt::parse_dib_layout(block.bytes(), layout, error)) return kapt::kDibBadDib;

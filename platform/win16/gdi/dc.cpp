@@ -4,6 +4,7 @@
 
 #include "gdi/device.h"
 #include "gdi/gdi_state.h"
+#include "gdi/printer_dc.h"
 #include "internal/gdi_internal.h"
 
 namespace win16::gdi {
@@ -66,7 +67,8 @@ HWND dc_owner(HDC hdc) {
 
 using namespace win16::gdi;
 
-HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void FAR*) {
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR, const void FAR*) {
+    if (names_printer(driver)) return create_printer_dc(device);
     if (!names_display(driver)) return HDC();
     auto& d = *win16::sys().driver;
     return create_screen_dc(win16::Point{0, 0}, win16::Rect{0, 0, d.screen_width(), d.screen_height()},
@@ -106,6 +108,7 @@ BOOL RestoreDC(HDC hdc, int saved) {
 
 int GetDeviceCaps(HDC hdc, int index) {
     if (!find_dc(hdc)) return 0;
+    if (const PrinterState* printer = printer_of(hdc)) return printer_device_caps(*printer, index);
     auto& driver = *win16::sys().driver;
     int depth = driver.screen_depth();
     bool palette_device = depth == 8;

@@ -29,6 +29,7 @@ Rect device_bounds(const DcObject& dc) {
         auto& driver = *sys().driver;
         return intersect(dc.clip, Rect{0, 0, driver.screen_width(), driver.screen_height()});
     }
+    case DcKind::Printer: return Rect{};  // pictures reach the page through place_on_page
     }
     return Rect{};
 }

@@ -6,6 +6,7 @@
 #include "gdi/dib_format.h"
 #include "gdi/gdi_state.h"
 #include "gdi/palette_tables.h"
+#include "gdi/printer_dc.h"
 #include "gdi/raster.h"
 #include "gdi/transfer.h"
 #include "internal/gdi_internal.h"
@@ -185,6 +186,12 @@ int StretchDIBits(HDC hdc, int xDst, int yDst, int wDst, int hDst, int xSrc, int
     Rect from = normalized(xSrc, ySrc, xSrc + wSrc, ySrc + hSrc);
     if (!layout.top_down)
         from = Rect{from.left, layout.height - from.bottom, from.right, layout.height - from.top};
+    if (dc->kind == DcKind::Printer) {
+        if (code != raster::rop3_code(SRCCOPY)) return 0;  // a page takes pictures as they are
+        return place_on_page(*dc, to, decoded, from, (wDst < 0) != (wSrc < 0), (hDst < 0) != (hSrc < 0))
+                   ? std::abs(hSrc)
+                   : 0;
+    }
     SourceImage source;
     source.bounds = decoded.bounds();
     source.read = [&decoded](Rect) { return ReadView{nullptr, Canvas{&decoded, win16::Point{0, 0}}}; };

@@ -23,6 +23,7 @@ public:
     std::array<HGDIOBJ, kStockObjectCount> stock{};  // by GetStockObject index; 0 where none
     HBITMAP default_bitmap;  // the 1x1 monochrome bitmap of a fresh memory DC
     bool generic_rops = false;  // PICTAVO_GENERIC_ROPS=1: every raster op through the general path
+    int last_print_error = PRERR_NONE;  // GetPrintError
 
     // The object of a handle if it is of kind T, else null.
     template <class T>

@@ -13,6 +13,7 @@
 namespace win16::gdi {
 
 class SizedFont;
+struct PrinterState;
 
 struct PenObject {
     int style = PS_SOLID;
@@ -41,6 +42,7 @@ enum class DcKind {
     Memory,  // draws into the bitmap selected into it
     Buffer,  // draws into a window's backing buffer
     Screen,  // reads and writes the screen through the driver
+    Printer, // a page of a print job (gdi/printer_dc.h); holds no pixels to draw into
 };
 
 // What SaveDC keeps and RestoreDC brings back.
@@ -67,6 +69,7 @@ struct DcObject {
     bool with_cursor = false;             // Screen DCs: reads show the mouse cursor
     DcAttributes attributes;
     std::vector<DcAttributes> saved;      // SaveDC levels, oldest first
+    std::shared_ptr<PrinterState> printer;  // Printer DCs only
 };
 
 using ObjectData =

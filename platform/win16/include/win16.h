@@ -1262,6 +1262,44 @@ UINT GetSystemPaletteEntries(HDC, UINT start, UINT count, PALETTEENTRY FAR*);
 UINT GetNearestPaletteIndex(HPALETTE, COLORREF);
 
 // ---------------------------------------------------------------------------------------------
+// Printing. CreateDC("PRINTER", device, port, NULL) makes a DC for a CUPS destination: device is
+// the queue ("name" or "name/instance"), NULL or "" for the default destination as CUPS resolves
+// it (LPDEST, PRINTER, lpoptions, the server's default); port is not used. It returns 0 when there
+// is no such destination or the print system does not answer (GetPrintError says which).
+// The DC works at 300 dots per inch; its device (0,0) is the top-left corner of the printable
+// area. Pictures placed with StretchDIBits go onto the page at full resolution; EndDoc makes
+// the document a PDF and submits it as one job named after DOCINFO's lpszDocName.
+
+struct DOCINFO {
+    int16_t cbSize;
+    LPCSTR lpszDocName;
+    LPCSTR lpszOutput;  // not used: the job goes to the DC's destination
+};
+typedef DOCINFO FAR* LPDOCINFO;
+
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)
+#define SP_OUTOFMEMORY (-5)
+
+int StartDoc(HDC, const DOCINFO FAR*);  // > 0 on success
+int StartPage(HDC);                     // > 0 on success
+int EndPage(HDC);                       // > 0 on success
+int EndDoc(HDC);                        // > 0 once the print system holds the job
+int AbortDoc(HDC);                      // drops the document; nothing is printed
+
+// Beyond the platform: why the last printer call on this thread's system failed (CreateDC of a
+// printer, StartDoc, StartPage, EndPage, EndDoc), PRERR_NONE after one that succeeded.
+#define PRERR_NONE 0
+#define PRERR_NOSERVER 1   // the print system (CUPS) does not answer
+#define PRERR_NODEST 2     // no such printer, or no default printer
+#define PRERR_REFUSED 3    // the print system turned the job down
+#define PRERR_NOMEMORY 4
+#define PRERR_BADSTATE 5   // a document or page call out of order
+int GetPrintError(void);
+
+// ---------------------------------------------------------------------------------------------
 // Hooks. A system-wide WH_MOUSE hook (task 0) sees the right button's presses, the moves while it
 // is held and its release anywhere on the screen; a hook procedure that returns non-zero keeps
 // the event from the window it was meant for.
