@@ -90,8 +90,8 @@ export HOME="$work/home"
 unset PRINTER LPDEST
 wait_until 15 lpstat -r || fail "the private cupsd did not start: $(cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null)"
 queue=pictavo-pdf
-lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null \
-  || fail "lpadmin could not create the cups-pdf queue"
+lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd 2>"$work/lpadmin.err" \
+  || fail "lpadmin could not create the cups-pdf queue: $(cat "$work/lpadmin.err")"
 lpadmin -d "$queue" || fail "lpadmin could not make $queue the default"
 [ "$(lpstat -d)" = "system default destination: $queue" ] || fail "default is not $queue: $(lpstat -d)"
 note "private cupsd on $socket, default queue $queue"

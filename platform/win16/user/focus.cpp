@@ -5,7 +5,7 @@
 
 namespace win16::user {
 
-void activate(HWND hwnd, bool mouse) {
+void activate(HWND hwnd, bool mouse, bool tell_driver) {
     auto& s = state();
     Window* w = window(hwnd);
     if (!w) return;
@@ -20,7 +20,7 @@ void activate(HWND hwnd, bool mouse) {
     if (!window(hwnd)) return;
     s.active = hwnd;
     w = window(hwnd);
-    if (w->surface) {
+    if (w->surface && tell_driver) {
         sys().driver->raise_surface(w->surface);
         sys().driver->set_focus(w->surface);
     }

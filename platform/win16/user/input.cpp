@@ -190,7 +190,7 @@ void pump_driver() {
         case K::FocusIn:
             if (Window* w = top_level_for_surface(e->surface);
                 w && w->handle != state().active && !(w->style & WS_DISABLED) && w->visible())
-                activate(w->handle, false);
+                activate(w->handle, false, false);
             break;
         case K::CloseRequest:
             if (Window* w = top_level_for_surface(e->surface); w && !(w->style & WS_DISABLED))

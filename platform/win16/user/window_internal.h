@@ -36,7 +36,10 @@ void invalidate_screen_area(Rect screen, HWND except);  // windows under an area
 HWND find_window_to_paint();
 
 // Activation and focus
-void activate(HWND hwnd, bool mouse);
+// Makes the window's top level the active window. tell_driver is false when the display itself
+// reports that the window took the keyboard: raising it and giving it the focus again would echo
+// back as another report, and two windows could pass the focus to and fro for ever.
+void activate(HWND hwnd, bool mouse, bool tell_driver = true);
 void activate_next(HWND leaving);
 
 // Messages
