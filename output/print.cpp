@@ -106,8 +106,12 @@ void PrintCapture(void)
         return;
 
     hdib = MakeDib(app.hbmCapture, app.hpalCapture);
-    if (!hdib)
+    if (!hdib) {
+        /* Nothing can be printed; the user must not wait for a page that never comes. */
+        MessageBox(app.hwndMain, "There is not enough memory to print the picture.", app.szAppName,
+                   MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
     if (app.printOpts.wMode == IDC_STRETCH) {
         wMode = 2;
         wX = 0;

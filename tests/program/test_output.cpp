@@ -213,7 +213,8 @@ TEST_F(OutputTest, WithoutAPictureEachOutputSaysSo) {
         const char* text;
     };
     for (Case c : {Case{IDM_SAVE, "There is no picture to save.  Capture one first."},
-                   Case{IDM_COPY, "There is no picture to copy.  Capture one first."}}) {
+                   Case{IDM_COPY, "There is no picture to copy.  Capture one first."},
+                   Case{IDM_PRINT, "There is no picture to print.  Capture one first."}}) {
         command(c.id);
         auto box = harness.message_box();
         ASSERT_TRUE(box) << c.text;
@@ -221,6 +222,41 @@ TEST_F(OutputTest, WithoutAPictureEachOutputSaysSo) {
         harness.answer_message_box(IDOK);
         EXPECT_FALSE(save_dialog());
     }
+}
+
+// The Print dialog hands its choice to the library, and what the library refuses is put into
+// words: factors below 1 before any printer is asked, then a print system that does not answer.
+TEST_F(OutputTest, PrintFailuresAreReportedInWords) {
+    setenv("CUPS_SERVER", (folder + "/no-cups.sock").c_str(), 1);
+    capture_desktop();
+    struct Case {
+        const char* what;
+        const char* x;
+        const char* y;
+        const char* says;
+    };
+    for (Case c : {Case{"a factor of 0", "0", "2", "The scale factors must be whole numbers from 1 upward."},
+                   Case{"no print system", "2", "3", "the print system does not answer"}}) {
+        SCOPED_TRACE(c.what);
+        command(IDM_PRINT);
+        HWND dlg;
+        for (HWND w : harness.top_level_windows())
+            if (w != main()) dlg = w;
+        ASSERT_TRUE(dlg) << "the Print dialog";
+        click_control(dlg, IDC_SCALE);
+        EXPECT_TRUE(enabled(dlg, IDC_XSCALE));
+        harness.call([&] {
+            SetDlgItemText(dlg, IDC_XSCALE, c.x);
+            SetDlgItemText(dlg, IDC_YSCALE, c.y);
+        });
+        harness.key(VK_RETURN);
+        auto box = harness.message_box();
+        ASSERT_TRUE(box);
+        EXPECT_NE(box->text.find(c.says), std::string::npos) << box->text;
+        harness.answer_message_box(IDOK);
+        EXPECT_EQ(app.printOpts.wMode, IDC_SCALE);
+    }
+    unsetenv("CUPS_SERVER");
 }
 
 // A disk that fills up during the save: the box says so, the old file stays as it was, and
