@@ -117,6 +117,7 @@ struct AreaCase {
     UINT mode;
     bool client;
 };
+void PrintTo(const AreaCase& c, std::ostream* out) { *out << "mode " << c.mode << (c.client ? ", client" : ""); }
 
 class CaptureArea : public CaptureControl, public ::testing::WithParamInterface<AreaCase> {};
 

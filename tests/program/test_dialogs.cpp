@@ -77,6 +77,7 @@ struct SizeCase {
     const char* height;
     WORD stored_width, stored_height;  // from 32 x 32
 };
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << '"' << c.width << "\" x \"" << c.height << '"'; }
 
 class SizeEntry : public DialogTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -104,6 +105,7 @@ struct TimerCase {
     const char* text;
     WORD stored;  // from 2
 };
+void PrintTo(const TimerCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class TimerEntry : public DialogTest, public ::testing::WithParamInterface<TimerCase> {};
 
@@ -128,6 +130,7 @@ struct CloseWay {
     const char* name;
     void (*close)(DialogTest&, ProgramHarness&, HWND);
 };
+void PrintTo(const CloseWay& c, std::ostream* out) { *out << c.name; }
 
 struct CancelDialog {
     const char* menu_item;
@@ -135,6 +138,7 @@ struct CancelDialog {
     int edit;
     UINT mode_after;  // Fixed Rectangle becomes the mode however its dialog ends
 };
+void PrintTo(const CancelDialog& c, std::ostream* out) { *out << c.caption; }
 
 class DialogCancel : public DialogTest,
                      public ::testing::WithParamInterface<std::tuple<CancelDialog, CloseWay>> {};

@@ -193,6 +193,9 @@ struct FrameCase {
     int16_t x, y;
     RECT expected;
 };
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+}
 
 class FixedFrame : public Selection, public ::testing::WithParamInterface<FrameCase> {};
 

@@ -131,6 +131,7 @@ struct CloseWay {
     const char* name;
     void (*close)(ProgramHarness&, HWND);
 };
+void PrintTo(const CloseWay& c, std::ostream* out) { *out << c.name; }
 
 class PictavoClose : public PictavoTest, public ::testing::WithParamInterface<CloseWay> {};
 

@@ -102,6 +102,7 @@ struct CloseCase {
     void (*act)(ProgramHarness&);
     bool closes;
 };
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
 class FullScreenClosing : public FullScreen, public ::testing::WithParamInterface<CloseCase> {};
 

@@ -18,6 +18,7 @@ struct RectCase {
     int hpos, vpos;
     RECT src, dst;
 };
+void PrintTo(const RectCase& c, std::ostream* out) { *out << c.name; }
 
 class ViewRectangles : public ViewTest, public ::testing::WithParamInterface<RectCase> {};
 
@@ -106,6 +107,7 @@ struct RangeCase {
     bool vbar, hbar;
     int client_width, client_height;
 };
+void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.name; }
 
 class ViewRanges : public ViewTest, public ::testing::WithParamInterface<RangeCase> {};
 
@@ -190,6 +192,7 @@ struct SplashCase {
     int client_width;
     int x;  // where the splash's left edge falls
 };
+void PrintTo(const SplashCase& c, std::ostream* out) { *out << c.client_width << " wide"; }
 
 class ViewSplash : public ViewTest, public ::testing::WithParamInterface<SplashCase> {};
 

@@ -18,6 +18,7 @@ struct ScrollCase {
     int start;      // the bar's position before
     int expected;   // and after
 };
+void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
 
 class ViewScrolling : public ViewTest, public ::testing::WithParamInterface<ScrollCase> {
 protected:

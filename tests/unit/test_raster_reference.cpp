@@ -255,6 +255,7 @@ struct Pairing {
     Kind to;
     Kind from;
 };
+void PrintTo(const Pairing& p, std::ostream* out) { *out << name_of(p.to) << " from " << name_of(p.from); }
 
 class RasterReference : public ::testing::TestWithParam<Pairing> {
 protected:
