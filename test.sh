@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pictavo twice (plain, and with AddressSanitizer + UBSan) and runs
-# every test in both builds; the unit, program and x11 driver tests also under valgrind.
+# every test in both builds; the unit, program and x11 driver tests and the fuzz targets also under
+# valgrind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"

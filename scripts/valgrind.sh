@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the unit, program and x11 driver tests of a build under valgrind's memcheck: any invalid
-# access, use of an uninitialised value or definite leak fails the run. (The x11 driver's tests run
-# on a private Xvfb.)
+# Runs the unit, program and x11 driver tests of a build, and a short replay of every fuzz target,
+# under valgrind's memcheck: any invalid access, use of an uninitialised value or definite leak
+# fails the run. (The x11 driver's tests run on a private Xvfb.)
 #
 #   valgrind.sh [BUILD_DIR]     (default: build)
 set -u
@@ -18,4 +18,12 @@ for t in unit_tests program_tests; do
 done
 echo "=== valgrind: x11_driver_tests"
 bash "$root/tests/e2e/with_xvfb.sh" "${memcheck[@]}" "$build/x11_driver_tests" --gtest_brief=1 || status=1
+for target in "$build"/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=${name#fuzz_}
+  echo "=== valgrind: $name"
+  "${memcheck[@]}" "$target" --cases 300 --seed 1 "$root/fuzz/corpus/$corpus" "$root/fuzz/regressions/$corpus" \
+    || status=1
+done
 exit $status
