@@ -240,11 +240,9 @@ TEST_F(Objects, PalettesOnATrueColourDisplay) {
 
 // Memory running out for a large bitmap: the call fails and says so by its result, and the
 // process goes on. Run in a child with its address space capped (not under AddressSanitizer,
-// which needs far more address space than any cap leaves).
+// which needs far more address space than any cap leaves: there the test is not built).
+#if !defined(__SANITIZE_ADDRESS__)
 TEST(BitmapMemory, AFailedAllocationIsAnErrorNotACrash) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
-#else
     if (std::getenv("PICTAVO_UNDER_VALGRIND")) GTEST_SKIP() << "valgrind needs more address space than the cap";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -262,5 +260,5 @@ TEST(BitmapMemory, AFailedAllocationIsAnErrorNotACrash) {
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-#endif
 }
+#endif
