@@ -1,9 +1,17 @@
 #include "driver/x11/atoms.h"
 
 #include <array>
-#include <utility>
+#include <vector>
 
 namespace win16::driver::x11 {
+
+void intern_atoms(Display* display, std::span<const std::pair<const char*, Atom*>> wanted) {
+    std::vector<char*> names;
+    std::vector<Atom> values(wanted.size());
+    for (const auto& [name, atom] : wanted) names.push_back(const_cast<char*>(name));
+    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
+    for (size_t i = 0; i < wanted.size(); ++i) *wanted[i].second = values[i];
+}
 
 Atoms Atoms::intern(Display* display) {
     Atoms atoms;
@@ -25,11 +33,7 @@ Atoms Atoms::intern(Display* display) {
         {"UTF8_STRING", &atoms.utf8_string},
         {"COMPOUND_TEXT", &atoms.compound_text},
     }};
-    std::array<char*, wanted.size()> names{};
-    std::array<Atom, wanted.size()> values{};
-    for (size_t i = 0; i < wanted.size(); ++i) names[i] = const_cast<char*>(wanted[i].first);
-    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
-    for (size_t i = 0; i < wanted.size(); ++i) *wanted[i].second = values[i];
+    intern_atoms(display, wanted);
     return atoms;
 }
 

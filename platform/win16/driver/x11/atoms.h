@@ -1,9 +1,15 @@
 // The X atoms the driver uses, interned once in a single round trip.
 #pragma once
 
+#include <span>
+#include <utility>
+
 #include "driver/x11/xlib.h"
 
 namespace win16::driver::x11 {
+
+// Interns every name in one round trip and stores each atom where its pair points.
+void intern_atoms(Display* display, std::span<const std::pair<const char*, Atom*>> wanted);
 
 struct Atoms {
     Atom wm_protocols = 0;

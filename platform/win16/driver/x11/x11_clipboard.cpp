@@ -80,11 +80,7 @@ ClipboardAtoms ClipboardAtoms::intern(Display* display) {
         {"SAVE_TARGETS", &atoms.save_targets},
         {"_PICTAVO_CLIPBOARD", &atoms.own_property},
     }};
-    std::array<char*, wanted.size()> names{};
-    std::array<Atom, wanted.size()> values{};
-    for (size_t i = 0; i < wanted.size(); ++i) names[i] = const_cast<char*>(wanted[i].first);
-    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
-    for (size_t i = 0; i < wanted.size(); ++i) *wanted[i].second = values[i];
+    intern_atoms(display, wanted);
     return atoms;
 }
 
