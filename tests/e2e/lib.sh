@@ -44,6 +44,20 @@ hidden() { ! visible; }
 # shot FILE: the whole screen as PNG.
 shot() { xwd -root -silent | /usr/bin/convert xwd:- "$1"; }
 
+# settled_shot FILE: the whole screen as PNG once it has stopped changing (two dumps a quarter
+# second apart are equal); on a loaded machine new windows may still be drawing.
+settled_shot() {
+  local before after end=$((SECONDS + 10))
+  before=$(mktemp) after=$(mktemp)
+  xwd -root -silent >"$before"
+  while sleep 0.25; xwd -root -silent >"$after"; ! cmp -s "$before" "$after"; do
+    [ $SECONDS -ge $end ] && { rm -f "$before" "$after"; fail "the screen keeps changing"; }
+    mv "$after" "$before"
+  done
+  /usr/bin/convert xwd:"$after" "$1"
+  rm -f "$before" "$after"
+}
+
 # geometry WID: prints "X Y W H".
 geometry() {
   local X Y WIDTH HEIGHT SCREEN WINDOW

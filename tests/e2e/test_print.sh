@@ -102,8 +102,7 @@ xlogo -geometry 300x220+40+30 -bg '#ffe080' -fg '#a02040' &
 wait_until 10 has_window xlogo || fail "no xlogo window"
 xlogo -geometry 200x300-60-40 -bg '#40c060' -fg '#000000' &
 wait_until 10 bash -c '[ "$(xdotool search --onlyvisible --name "^xlogo$" | wc -l)" -ge 2 ]' || fail "no second xlogo"
-sleep 0.5
-shot "$work/desktop.png"
+settled_shot "$work/desktop.png"
 
 "$pictavo" 2>"$work/pictavo.err" &
 pictavo_pid=$!

@@ -27,8 +27,7 @@ xsetroot -solid '#2050a0'
 xterm -geometry 80x28+10+10 -bg '#ffe080' -fg '#a02040' -title scrolled \
   -e bash -c 'for i in $(seq 1 28); do printf "%02d %s\n" $i "the quick brown fox jumps over the lazy dog $((i * 7919))"; done; exec sleep 600' &
 wait_until 10 has_window scrolled || fail "no xterm window"
-sleep 0.5
-shot "$work/desktop.png"  # what the capture must hold
+settled_shot "$work/desktop.png"  # what the capture must hold
 
 "$pictavo" &
 wait_until 10 has_window Pictavo || fail "no window titled Pictavo"

@@ -27,6 +27,7 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)),
       surfaces_(*connection_),
       reader_(*connection_),
+      repaints_(*connection_),
       writer_(*connection_),
       foreign_(*connection_, surfaces_),
       pointer_(*connection_, surfaces_),
@@ -38,6 +39,7 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
 X11DisplayDriver::~X11DisplayDriver() = default;
 
 bool X11DisplayDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
+    repaints_.wait_for(rect);
     return reader_.read(rect, with_cursor, out);
 }
 
@@ -48,6 +50,32 @@ void X11DisplayDriver::write_screen(Rect rect, const uint32_t* pixels) {
 SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
                                            std::string_view title) {
     return surfaces_.create(kind, outer, owner, title);
+}
+
+void X11DisplayDriver::uncovering(SurfaceId id) {
+    const Surface* surface = surfaces_.find(id);
+    if (surface && surface->visible) repaints_.expect(surface->outer);
+}
+
+void X11DisplayDriver::destroy_surface(SurfaceId id) {
+    uncovering(id);
+    surfaces_.destroy(id);
+}
+
+void X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
+    if (!visible) uncovering(id);
+    surfaces_.show(id, visible);
+}
+
+void X11DisplayDriver::move_surface(SurfaceId id, Rect outer) {
+    uncovering(id);
+    surfaces_.move(id, outer);
+}
+
+void X11DisplayDriver::raise_foreign(ForeignId id) {
+    foreign_.raise(id);
+    // The raised window draws what it had hidden behind others.
+    if (auto rect = foreign_.rect(id, false)) repaints_.expect(*rect);
 }
 
 void X11DisplayDriver::set_surface_title(SurfaceId id, std::string_view title) {

@@ -9,6 +9,7 @@
 #include "driver/x11/foreign_windows.h"
 #include "driver/x11/input_pump.h"
 #include "driver/x11/pointer_control.h"
+#include "driver/x11/repaint_watch.h"
 #include "driver/x11/screen_reader.h"
 #include "driver/x11/screen_writer.h"
 #include "driver/x11/surfaces.h"
@@ -31,9 +32,9 @@ public:
 
     SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
                              std::string_view title) override;
-    void destroy_surface(SurfaceId id) override { surfaces_.destroy(id); }
-    void show_surface(SurfaceId id, bool visible) override { surfaces_.show(id, visible); }
-    void move_surface(SurfaceId id, Rect outer) override { surfaces_.move(id, outer); }
+    void destroy_surface(SurfaceId id) override;
+    void show_surface(SurfaceId id, bool visible) override;
+    void move_surface(SurfaceId id, Rect outer) override;
     void raise_surface(SurfaceId id) override { surfaces_.raise(id); }
     void set_surface_title(SurfaceId id, std::string_view title) override;
     void present(SurfaceId id, PixelView buffer, Rect dirty) override;
@@ -43,7 +44,7 @@ public:
     std::optional<Rect> foreign_rect(ForeignId id, bool client_only) override;
     std::string foreign_title(ForeignId id) override { return foreign_.title(id); }
     bool foreign_visible(ForeignId id) override { return foreign_.visible(id); }
-    void raise_foreign(ForeignId id) override { foreign_.raise(id); }
+    void raise_foreign(ForeignId id) override;
     ForeignId active_foreign_window() override { return foreign_.active(); }
     SurfaceId surface_at(Point screen) override { return foreign_.surface_at(screen); }
 
@@ -63,6 +64,7 @@ public:
 
     // --- for the driver's own tests
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
+    bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
     ClipboardServer& clipboard() { return clipboard_; }
     int connection_fd() const { return ConnectionNumber(connection_->display()); }
@@ -71,10 +73,13 @@ private:
     // A caught press freezes the whole desktop's pointer until decided: if win16 took the event
     // and asked for more without deciding, the press is let go.
     void settle_caught_press();
+    // What a visible surface covered is left for others to repaint.
+    void uncovering(SurfaceId id);
 
     std::unique_ptr<Connection> connection_;
     SurfaceTable surfaces_;
     ScreenReader reader_;
+    RepaintWatch repaints_;
     ScreenWriter writer_;
     ForeignWindows foreign_;
     PointerControl pointer_;

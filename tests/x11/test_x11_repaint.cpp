@@ -1,0 +1,114 @@
+// Reading the screen right after one of our windows goes away: another program that takes its
+// time to redraw what our window covered is waited for, so the read shows its pixels rather than
+// ours or the blank background the server put there.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "x11_test_support.h"
+
+namespace {
+
+using namespace x11_test;
+using win16::driver::PixelView;
+using win16::driver::SurfaceKind;
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlack = 0x000000;
+
+// Another program in its own process: a black window that paints itself red a while after each
+// exposure, as a busy program would.
+class SlowPainter {
+public:
+    SlowPainter(Rect rect, int delay_ms) {
+        pid_ = fork();
+        if (pid_ == 0) run(rect, delay_ms);
+    }
+    ~SlowPainter() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+
+private:
+    [[noreturn]] static void run(Rect rect, int delay_ms) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) _exit(1);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = kBlack;
+        attributes.override_redirect = True;
+        attributes.event_mask = ExposureMask;
+        Window window = XCreateWindow(display, DefaultRootWindow(display), rect.left, rect.top,
+                                      static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()),
+                                      0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+        GC gc = XCreateGC(display, window, 0, nullptr);
+        XSetForeground(display, gc, kRed);
+        XMapWindow(display, window);
+        for (;;) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != Expose) continue;
+            while (XCheckTypedWindowEvent(display, window, Expose, &event)) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+            XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(rect.width()),
+                           static_cast<unsigned>(rect.height()));
+            XFlush(display);
+        }
+    }
+
+    pid_t pid_ = -1;
+};
+
+bool all_of_colour(const std::vector<uint32_t>& pixels, uint32_t colour) {
+    for (uint32_t p : pixels)
+        if ((p & 0xFFFFFF) != colour) return false;
+    return true;
+}
+
+TEST(X11Repaint, ReadsWaitForOthersToRedrawWhatOurWindowUncovered) {
+    auto driver = open_driver();
+    ASSERT_TRUE(driver);
+    ASSERT_TRUE(driver->repaints_watched_by_damage());
+    const Rect area{100, 100, 260, 220};
+    SlowPainter painter(area, 120);
+    ASSERT_TRUE(painter.started());
+    std::vector<uint32_t> pixels(static_cast<size_t>(area.width()) * area.height());
+    auto shows = [&](uint32_t colour) {
+        const uint64_t end = driver->now_ms() + kPatienceMs;
+        while (driver->now_ms() < end) {
+            if (driver->read_screen(area, false, pixels.data()) && all_of_colour(pixels, colour))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_TRUE(shows(kRed)) << "the other program never painted";
+
+    // Each way of uncovering it: hiding our window, moving it away, destroying it.
+    for (const char* how : {"hide", "move", "destroy"}) {
+        SCOPED_TRACE(how);
+        const Rect outer{area.left - 10, area.top - 10, area.right + 10, area.bottom + 10};
+        auto id = driver->create_surface(SurfaceKind::Popup, outer, 0, "cover");
+        const std::vector<uint32_t> green(static_cast<size_t>(outer.width()) * outer.height(), kGreen);
+        driver->show_surface(id, true);
+        driver->present(id, PixelView{green.data(), outer.width(), outer.height(), outer.width()},
+                        Rect{0, 0, outer.width(), outer.height()});
+        ASSERT_TRUE(shows(kGreen));
+
+        if (std::string(how) == "hide") driver->show_surface(id, false);
+        if (std::string(how) == "move") driver->move_surface(id, Rect{600, 500, 600 + outer.width(), 500 + outer.height()});
+        if (std::string(how) == "destroy") driver->destroy_surface(id);
+        ASSERT_TRUE(driver->read_screen(area, false, pixels.data()));
+        EXPECT_TRUE(all_of_colour(pixels, kRed)) << std::hex << "first pixel " << pixels[0];
+        if (std::string(how) != "destroy") driver->destroy_surface(id);
+    }
+}
+
+}  // namespace
