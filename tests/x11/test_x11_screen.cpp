@@ -87,6 +87,25 @@ TEST_P(X11ScreenRead, ASurfaceReadsBackExactly) {
         }
 }
 
+// A screen-wide read is taken in several bands of the shared segment: they join without a seam,
+// a gap or a row twice, also when the read starts and ends off a band's edge.
+TEST_P(X11ScreenRead, AReadOfManyBandsJoinsExactly) {
+    const Rect outer{0, 20, 1024, 740};
+    const auto id = driver->create_surface(SurfaceKind::Popup, outer, 0, "tall");
+    auto pixels = pattern(outer.width(), outer.height(), 7);
+    driver->show_surface(id, true);
+    driver->present(id, PixelView{pixels.data(), outer.width(), outer.height(), outer.width()},
+                    Rect{0, 0, outer.width(), outer.height()});
+    const Rect inner{3, 25, 1021, 737};
+    const auto shown = read(inner);
+    for (int y = inner.top; y < inner.bottom; ++y)
+        for (int x = inner.left; x < inner.right; ++x)
+            ASSERT_EQ(shown[static_cast<size_t>(y - inner.top) * inner.width() + (x - inner.left)],
+                      pixels[static_cast<size_t>(y - outer.top) * outer.width() + x])
+                << x << "," << y;
+    driver->destroy_surface(id);
+}
+
 TEST_P(X11ScreenRead, PixelsOffTheScreenAreLeftAlone) {
     const auto id = driver->create_surface(SurfaceKind::Popup, Rect{0, 0, 40, 30}, 0, "corner");
     const auto pixels = pattern(40, 30, 3);

@@ -1,5 +1,6 @@
 #include "driver/x11/screen_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,29 +66,37 @@ bool ScreenReader::read(Rect rect, bool with_cursor, uint32_t* out) {
 
 bool ScreenReader::read_shared(Rect area, uint32_t* out, int out_stride) {
     Display* display = connection_.display();
-    XImage* image = XShmCreateImage(display, connection_.visual(),
-                                    static_cast<unsigned>(connection_.depth()), ZPixmap, nullptr,
-                                    nullptr, static_cast<unsigned>(area.width()),
-                                    static_cast<unsigned>(area.height()));
+    // Band by band through one small segment: its pages are made and mapped once and stay in the
+    // cache while they are converted, where a screen-sized segment would cost thousands of fresh
+    // pages on both sides for every grab. The server is held for the bands, so that together
+    // they show one moment, as a single request would.
+    const unsigned width = static_cast<unsigned>(area.width());
+    XImage* image = XShmCreateImage(display, connection_.visual(), static_cast<unsigned>(connection_.depth()),
+                                    ZPixmap, nullptr, nullptr, width, 1);
     if (!image) return false;
     const auto format = PixelFormat::of(*image);
-    const size_t needed = static_cast<size_t>(image->bytes_per_line) * image->height;
+    const size_t row_bytes = static_cast<size_t>(image->bytes_per_line);
+    const int band_rows = static_cast<int>(std::clamp<size_t>(kBandBytes / row_bytes, 1, static_cast<size_t>(area.height())));
+    const size_t needed = row_bytes * static_cast<size_t>(band_rows);
     if (format && (!segment_ || segment_->size() < needed)) {
         segment_.reset();
         segment_ = ShmSegment::create(display, needed);
+        if (segment_) madvise(segment_->data(), needed, kPopulateRead);  // map it in one call
     }
-    bool ok = false;
-    if (format && segment_) {
+    bool ok = format && segment_;
+    if (ok) {
         image->data = segment_->data();
         image->obdata = reinterpret_cast<char*>(segment_->info());
         ErrorTrap trap(display);
-        ok = XShmGetImage(display, connection_.root(), image, area.left, area.top, AllPlanes) &&
-             !trap.failed();
-        if (ok) {
-            // Map the server's freshly written pages in one call rather than one fault per page.
-            madvise(segment_->data(), needed, kPopulateRead);
-            image_to_xrgb(*image, *format, out, out_stride);
+        const bool hold = area.height() > band_rows;
+        if (hold) XGrabServer(display);
+        for (int top = area.top; ok && top < area.bottom; top += band_rows) {
+            image->height = std::min(band_rows, area.bottom - top);
+            ok = XShmGetImage(display, connection_.root(), image, area.left, top, AllPlanes);
+            if (ok) image_to_xrgb(*image, *format, out + static_cast<size_t>(top - area.top) * out_stride, out_stride);
         }
+        if (hold) XUngrabServer(display);
+        ok = !trap.failed() && ok;
     }
     // The data and segment info are ours; Xlib must free only the header.
     image->data = nullptr;

@@ -22,6 +22,9 @@ public:
     // Whether reads go through shared memory (it can turn false after a failure).
     bool uses_shared_memory() const { return shm_allowed_; }
 
+    // The shared segment holds this much of a read at a time (at least one row).
+    static constexpr size_t kBandBytes = 1 << 19;
+
 private:
     bool read_shared(Rect area, uint32_t* out, int out_stride);
     bool read_plain(Rect area, uint32_t* out, int out_stride);
