@@ -31,6 +31,9 @@ HDIB make_dib(HBITMAP hbm, int bits, DWORD compression, HPALETTE hpal) {
         if (!picture || picture->pixels.size() > kapt::kMaxPixels) return HDIB();
         if (bits == 0) bits = kapt::natural_depth(*picture);
         kapt::MemorySink sink;
+        if (compression == BI_RGB)  // room for the whole DIB at once rather than growing row by row
+            sink.bytes.reserve(kapt::kInfoHeaderSize + (bits <= 8 ? 4u << bits : 0u) +
+                               kapt::dib_stride(picture->width, bits) * static_cast<size_t>(picture->height));
         kapt::write_packed_dib(*picture, bits, compression, sink);
         return to_global_block(sink.bytes);
     } catch (const std::bad_alloc&) {

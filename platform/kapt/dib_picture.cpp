@@ -30,9 +30,7 @@ std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette) {
     if (old_palette) SelectPalette(dc, old_palette, FALSE);
     DeleteDC(dc);
     if (rows != picture.height) return std::nullopt;
-    // The fourth byte of each pixel is unused; keep only the colour.
-    for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
-    return picture;
+    return picture;  // 32-bit rows come back as blue, green, red and a zero byte: 0x00RRGGBB
 }
 
 }  // namespace kapt

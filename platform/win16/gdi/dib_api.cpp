@@ -145,12 +145,24 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT startScan, UINT numScans, const void FA
         first = startScan;
         count = std::min<int>(numScans, layout.height - first);
     }
-    PixelBuffer decoded;
-    if (count <= 0 || !decode_caller_bits(layout, caller_colours(dc, info, layout, usage), bits, count,
-                                          decoded))
-        return 0;
+    if (count <= 0) return 0;
     PixelBuffer& bitmap = *pixels;
     int width = std::min(layout.width, bitmap.width);
+    if (layout.compression == BI_RGB && !bitmap.monochrome) {
+        // Row by row straight into the bitmap: a screen-sized picture needs no second copy.
+        const std::vector<uint32_t> colours = caller_colours(dc, info, layout, usage);
+        for (int t = 0; t < count; ++t) {
+            int scan = first + t;
+            int y = layout.top_down ? scan : layout.height - 1 - scan;
+            if (y < 0 || y >= bitmap.height) continue;
+            decode_dib_row(bytes_of(bits) + layout.stride() * static_cast<size_t>(t), width, layout.bits, colours,
+                           bitmap.row(y));
+        }
+        bitmap.mark_dirty(bitmap.bounds());
+        return count;
+    }
+    PixelBuffer decoded;
+    if (!decode_caller_bits(layout, caller_colours(dc, info, layout, usage), bits, count, decoded)) return 0;
     for (int t = 0; t < count; ++t) {
         // Row t of the decoded band, top first, is this scan line of the whole DIB.
         int scan = layout.top_down ? first + t : first + count - 1 - t;

@@ -75,12 +75,27 @@ bool decode_rgb(const DibLayout& layout, const std::vector<uint32_t>& colours, c
         return fail(error, "the bitmap's bits are shorter than its size says");
     for (int r = 0; r < layout.height; ++r) {
         const uint8_t* row = bits + stride * static_cast<size_t>(r);
-        uint32_t* target = out.row(layout.top_down ? r : layout.height - 1 - r);
-        for (int x = 0; x < layout.width; ++x) target[x] = fetch_pixel(row, x, layout.bits, colours);
+        decode_dib_row(row, layout.width, layout.bits, colours, out.row(layout.top_down ? r : layout.height - 1 - r));
     }
     return true;
 }
 }  // namespace
+
+void decode_dib_row(const uint8_t* row, int width, int bits, const std::vector<uint32_t>& colours,
+                    uint32_t* out) {
+    // The true-colour depths of saved pictures get loops of their own, free of the per-pixel switch.
+    if (bits == 24) {
+        for (int x = 0; x < width; ++x, row += 3)
+            out[x] = static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16;
+        return;
+    }
+    if (bits == 32) {
+        for (int x = 0; x < width; ++x, row += 4)
+            out[x] = static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16;
+        return;
+    }
+    for (int x = 0; x < width; ++x) out[x] = fetch_pixel(row, x, bits, colours);
+}
 
 size_t DibLayout::bits_size() const {
     if (compression == BI_RGB) return stride() * static_cast<size_t>(height);

@@ -43,6 +43,10 @@ std::vector<uint32_t> read_colour_table(const DibLayout& layout, const uint8_t* 
 bool decode_dib_bits(const DibLayout& layout, const std::vector<uint32_t>& colours,
                      const uint8_t* bits, size_t size, PixelBuffer& out, std::string& error);
 
+// Decodes one uncompressed DIB row of the layout's depth into width 0x00RRGGBB pixels.
+void decode_dib_row(const uint8_t* row, int width, int bits, const std::vector<uint32_t>& colours,
+                    uint32_t* out);
+
 // The nearest entry of a colour table, remembered per colour (screens have few colours).
 class ColourMatcher {
 public:
