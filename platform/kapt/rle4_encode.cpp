@@ -80,14 +80,9 @@ void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uin
 
 void encode_rle4(const IndexedPicture& picture, ByteSink& sink) {
     Rle4Planner planner;
-    std::vector<uint8_t> out;
-    for (int y = picture.height - 1; y >= 0; --y) {
-        const uint8_t* row = picture.row(y);
-        out.clear();
+    encode_rows(picture, sink, [&](const uint8_t* row, std::vector<uint8_t>& out) {
         write_row(row, planner.plan(row, picture.width), picture.width, out);
-        end_row(out, y == 0);
-        sink.write(out);
-    }
+    });
 }
 
 }  // namespace kapt

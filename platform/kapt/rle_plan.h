@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
+#include "dib_picture.h"
 #include "dib_sink.h"
 #include "rle_window_min.h"
 
@@ -33,10 +35,25 @@ struct RowPlan {
     }
 };
 
-// Closes a row: 00 00, or 00 01 after the last row.
-inline void end_row(std::vector<uint8_t>& out, bool last_row) {
-    out.push_back(0);
-    out.push_back(last_row ? 1 : 0);
+// Writes the rows bottom first, each as encode_row(row, out) makes it and closed by 00 00 (00 01
+// after the last). A row equal to the one before reuses its bytes: screens repeat rows often
+// (backgrounds, blank lines, borders), and planning one costs far more than comparing it.
+template <class EncodeRow>
+void encode_rows(const IndexedPicture& picture, ByteSink& sink, EncodeRow encode_row) {
+    std::vector<uint8_t> out;
+    const uint8_t* previous = nullptr;
+    const auto width = static_cast<size_t>(picture.width);
+    for (int y = picture.height - 1; y >= 0; --y) {
+        const uint8_t* row = picture.row(y);
+        if (!previous || std::memcmp(row, previous, width) != 0) {
+            out.clear();
+            encode_row(row, out);
+        }
+        previous = row;
+        sink.write(out);
+        const uint8_t end[2] = {0, static_cast<uint8_t>(y == 0 ? 1 : 0)};
+        sink.write(end);
+    }
 }
 
 }  // namespace kapt

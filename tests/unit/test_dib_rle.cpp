@@ -107,6 +107,8 @@ TEST(RleEncoder, ExactTokensWhereTheShortestStreamIsUnique) {
         {"RLE8 run, absolute, run", BI_RLE8, 12, {{1, 1, 1, 1, 2, 3, 4, 5, 6, 6, 6, 6}},
          {4, 1, 0, 4, 2, 3, 4, 5, 4, 6, 0, 1}},
         {"RLE4 two pixels in one run", BI_RLE4, 2, {{3, 4}}, {2, 0x34, 0, 1}},
+        {"RLE4 repeated rows around a different one", BI_RLE4, 2, {{3, 4}, {3, 4}, {5, 5}, {3, 4}},
+         {2, 0x34, 0, 0, 2, 0x55, 0, 0, 2, 0x34, 0, 0, 2, 0x34, 0, 1}},
         {"RLE4 alternation over an odd width", BI_RLE4, 5, {{1, 2, 1, 2, 1}}, {5, 0x12, 0, 1}},
         {"RLE4 absolute run of eight, no padding", BI_RLE4, 8, {{1, 2, 3, 4, 5, 6, 7, 8}},
          {0, 8, 0x12, 0x34, 0x56, 0x78, 0, 1}},
