@@ -84,13 +84,9 @@ bool decode_rgb(const DibLayout& layout, const std::vector<uint32_t>& colours, c
 void decode_dib_row(const uint8_t* row, int width, int bits, const std::vector<uint32_t>& colours,
                     uint32_t* out) {
     // The true-colour depths of saved pictures get loops of their own, free of the per-pixel switch.
-    if (bits == 24) {
-        for (int x = 0; x < width; ++x, row += 3)
-            out[x] = static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16;
-        return;
-    }
-    if (bits == 32) {
-        for (int x = 0; x < width; ++x, row += 4)
+    if (bits == 24 || bits == 32) {
+        const int step = bits / 8;  // blue, green, red (and an unused byte)
+        for (int x = 0; x < width; ++x, row += step)
             out[x] = static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16;
         return;
     }

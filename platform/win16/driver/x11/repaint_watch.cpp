@@ -2,29 +2,16 @@
 
 #include <X11/extensions/Xdamage.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "driver/x11/input_pump.h"
+#include "internal/pixel_buffer.h"
 
 namespace win16::driver::x11 {
 namespace {
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-Rect united(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-Rect clipped(const Rect& r, const Rect& screen) {
-    return Rect{std::max(r.left, screen.left), std::max(r.top, screen.top),
-                std::min(r.right, screen.right), std::min(r.bottom, screen.bottom)};
-}
+bool overlap(const Rect& a, const Rect& b) { return !intersect(a, b).empty(); }
 
 void pause_ms(uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -44,9 +31,9 @@ RepaintWatch::RepaintWatch(const Connection& connection) : connection_(connectio
 RepaintWatch::~RepaintWatch() { stop_watching(); }
 
 void RepaintWatch::expect(Rect area) {
-    area = clipped(area, connection_.screen_rect());
+    area = intersect(area, connection_.screen_rect());
     if (area.empty()) return;
-    expected_ = united(expected_, area);
+    expected_ = unite(expected_, area);
     expected_since_ = InputPump::now_ms();
     if (damage_available_ && !damage_)
         damage_ = XDamageCreate(connection_.display(), connection_.root(), XDamageReportNonEmpty);

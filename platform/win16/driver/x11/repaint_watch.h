@@ -3,8 +3,8 @@
 // redraw what became visible in their own time; a read at once would show the old pixels (often
 // our own window). The watch records the area that must be redrawn and, at the next read that
 // overlaps it, waits until the X Damage extension has seen nothing drawn there for a short quiet
-// spell, never longer than a second and a half after the change. Without the extension it waits a fixed
-// moment instead.
+// spell, never longer than a second and a half after the change. Without the extension it waits
+// a fixed moment instead.
 #pragma once
 
 #include <cstdint>
