@@ -4,7 +4,7 @@
 # 1920x1080 24-bit BMP, in one hyperfine run per format: a text-heavy screen of 16 colours and a
 # photo-like picture. Prints the times, the speed-up and the file sizes, and checks the size
 # rules: our RLE8 no larger than ImageMagick's; our RLE4 smaller than our RLE8 when the picture
-# has at most 16 colours. A plain copy of the input file is timed first, as the floor.
+# has at most 16 colours. A plain read and write of the input file is timed first, as the floor.
 #
 #   bench_save.sh [SAVE_ONCE]     (default: build/save_once under the source root)
 set -u
@@ -68,12 +68,14 @@ formats=(
   "8-bit-RLE8:8 rle8:+dither -colors 256 -compress RLE"
   "24-bit:24 rgb:-type TrueColor -compress None"
 )
-# The floor: a process that only copies the input file, reading and writing as many bytes as a
-# 24-bit save does. No save of any format can beat it by much; a 5x lead over convert is out of
-# reach wherever convert itself takes less than five times this.
-floor_ms=$(hyperfine -N -w 2 -r 10 --export-json "$work/floor.json" "cp $work/photo.bmp $work/copy.bmp" >/dev/null 2>&1 &&
+# The floor: a process that only reads the 24-bit input into its memory and writes it out again
+# (dd, one read and one write), as many bytes as a 24-bit save reads and writes. No save can
+# come in under it; a 5x lead over convert is out of reach wherever convert takes less than five
+# times this.
+floor_ms=$(hyperfine -N -w 2 -r 10 --export-json "$work/floor.json" \
+    "dd if=$work/photo.bmp of=$work/copy.bmp bs=64M status=none" >/dev/null 2>&1 &&
   /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"]*1000)' "$work/floor.json")
-printf 'floor: copying the 24-bit input takes %.1f ms\n' "${floor_ms:-0}"
+printf 'floor: reading and writing the 24-bit input (dd) takes %.1f ms\n' "${floor_ms:-0}"
 
 status=0
 printf '%-8s %-12s %10s %10s %8s %12s %12s\n' picture format ours_ms magick_ms speedup our_bytes magick_bytes
