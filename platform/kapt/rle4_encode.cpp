@@ -21,8 +21,8 @@ public:
     // when n % 4 == 2: one window per s mod 4.
     const RowPlan& plan(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
-        runs_.clear();
-        for (WindowMin& w : absolute_) w.clear();
+        runs_.clear(static_cast<size_t>(width) + 1);
+        for (WindowMin& w : absolute_) w.clear(static_cast<size_t>(width) + 1);
         auto& cost = plan_.cost;
         int alternating_from = 0;
         for (int i = 1; i <= width; ++i) {
@@ -34,9 +34,9 @@ public:
             RowPlan::Step step{runs_.best_position(), false};
 
             if (int a = i - kShortestAbsolute; a >= 0) absolute_[a & 3].push(a, 2 * cost[static_cast<size_t>(a)] - a);
-            for (int residue = 0; residue < 4; ++residue) absolute_[residue].drop_before(i - kLongestAbsolute);
             for (int extra : {0, 2}) {
                 WindowMin& w = absolute_[(i + extra) & 3];
+                w.drop_before(i - kLongestAbsolute);  // only the windows asked: the bound only grows
                 if (w.empty()) continue;
                 int64_t c = (w.best_value() + i + 4 + extra) / 2;
                 if (c < best) {

@@ -18,9 +18,9 @@ public:
     // written as i + 2 + (cost[s] - s) (+1), so one window per parity of s finds the best s.
     const RowPlan& plan(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
-        runs_.clear();
-        absolute_[0].clear();
-        absolute_[1].clear();
+        runs_.clear(static_cast<size_t>(width) + 1);
+        absolute_[0].clear(static_cast<size_t>(width) + 1);
+        absolute_[1].clear(static_cast<size_t>(width) + 1);
         auto& cost = plan_.cost;
         int run_start = 0;
         for (int i = 1; i <= width; ++i) {

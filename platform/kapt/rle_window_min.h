@@ -10,19 +10,21 @@ namespace kapt {
 
 class WindowMin {
 public:
-    void clear() {
-        items_.clear();
-        head_ = 0;
+    // Empties the window for a row of at most `positions` pushes. The storage is kept between
+    // rows and indexed directly, so that pushing stays a few instructions in the planner's loop.
+    void clear(size_t positions) {
+        if (items_.size() < positions) items_.resize(positions);
+        head_ = tail_ = 0;
     }
     // Positions come in increasing order.
     void push(int position, int64_t value) {
-        while (items_.size() > head_ && items_.back().value >= value) items_.pop_back();
-        items_.push_back(Item{position, value});
+        while (tail_ > head_ && items_[tail_ - 1].value >= value) --tail_;
+        items_[tail_++] = Item{position, value};
     }
     void drop_before(int position) {
-        while (head_ < items_.size() && items_[head_].position < position) ++head_;
+        while (head_ < tail_ && items_[head_].position < position) ++head_;
     }
-    bool empty() const { return head_ == items_.size(); }
+    bool empty() const { return head_ == tail_; }
     int best_position() const { return items_[head_].position; }
     int64_t best_value() const { return items_[head_].value; }
 
@@ -32,7 +34,7 @@ private:
         int64_t value;
     };
     std::vector<Item> items_;
-    size_t head_ = 0;
+    size_t head_ = 0, tail_ = 0;
 };
 
 }  // namespace kapt
