@@ -5,7 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DPICTAVO_BENCH=OFF
+# The same build as ./test.sh's (one directory, one flavour: neither rebuilds the other's work),
+# only the program.
+bash scripts/build.sh build --target pictavo -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec ./build/pictavo "$@"
