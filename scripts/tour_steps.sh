@@ -13,10 +13,16 @@ snap() {
   echo "  $file"
 }
 
-xterm -geometry 70x12+420+380 -title "An xterm to capture" -e 'echo "Hello from another program"; sleep 600' 2>/dev/null &
+# Other programs in the top-left corner, which the capture shows first; Pictavo out of their way.
+xsetroot -solid '#2050a0'
+xterm -geometry 60x12+10+10 -bg '#ffe080' -fg '#a02040' -title "An xterm to capture" \
+  -e 'echo "Hello from another program"; for i in 1 2 3 4 5 6; do echo "line $i of the xterm"; done; sleep 600' 2>/dev/null &
+xlogo -geometry 160x160+400+20 2>/dev/null &
+wait_until 10 has_window "An xterm to capture"
 "$pictavo" &
 pid=$!
 wait_until 10 has_window Pictavo || fail "Pictavo did not show its window"
+xdotool windowmove "$(window_id Pictavo)" 540 380
 echo "Tour of Pictavo; screenshots:"
 snap main-window
 read -r x y _ _ < <(geometry "$(window_id Pictavo)")
