@@ -41,6 +41,31 @@ same_pixels "$out/main-options-menu-x11.png" "$x" "$y" 450 345 "$refs/main-windo
 xdotool key Escape Escape
 sleep 0.2
 
+# A quick click on Kapt! (xdotool's press and release come back to back) starts the capture as a
+# held one does: the window hides for the picker, and a click on the desktop captures the screen.
+kapt=$("$PY" - "$out/main-x11.png" "$x" "$y" <<'PYEOF'
+import sys
+from PIL import Image
+shot, x, y = Image.open(sys.argv[1]).convert("RGB"), int(sys.argv[2]), int(sys.argv[3])
+row = range(y + 25, y + 41)  # the menu bar's text, under the caption
+dark = [any(sum(shot.getpixel((x + i, j))) < 200 for j in row) for i in range(4, 446)]
+words, start = [], None
+for i, d in enumerate(dark + [False] * 8):
+    if d and start is None:
+        start = i
+    if start is not None and not any(dark[i:i + 6]):
+        words.append((start, i))
+        start = None
+print(x + 4 + (words[3][0] + words[3][1]) // 2 if len(words) == 5 else "")
+PYEOF
+)
+[ -n "$kapt" ] || fail "the menu bar's five items were not found in $out/main-x11.png"
+xdotool mousemove "$kapt" $((y + 33)) click 1
+wait_until 5 hidden || fail "a quick click on Kapt! started no capture"
+xdotool mousemove 1000 740 click 1
+wait_until 10 visible || fail "the capture did not end"
+note "a quick click on Kapt! captures"
+
 # A second copy says so and ends with 0; the first keeps running.
 "$pictavo" &
 second=$!

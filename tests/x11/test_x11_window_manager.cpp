@@ -158,6 +158,84 @@ TEST_F(X11UnderWindowManager, AMoveByTheWindowManagerIsReported) {
     EXPECT_EQ(moved->surface, id);
 }
 
+// The window manager maps our window after we asked, when win16 may be busy and read no events
+// (a long save under its notice): the server shows the presented pixels by itself.
+TEST_F(X11UnderWindowManager, AWindowMappedLateShowsItsPixelsWithoutTheDriverReading) {
+    const Rect outer{120, 110, 420, 310};
+    std::vector<uint32_t> pixels;
+    managed_surface(outer, 23, &pixels);
+    XSync(other.display(), False);
+    XImage* image = XGetImage(other.display(), other.root(), outer.left, outer.top,
+                              static_cast<unsigned>(outer.width()), static_cast<unsigned>(outer.height()),
+                              AllPlanes, ZPixmap);
+    ASSERT_TRUE(image);
+    int wrong = 0;
+    for (int y = 0; y < outer.height(); ++y)
+        for (int x = 0; x < outer.width(); ++x)
+            wrong += (XGetPixel(image, x, y) & 0xFFFFFF) != pixels[static_cast<size_t>(y) * outer.width() + x];
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0) << "pixels not shown";
+}
+
+// _NET_MOVERESIZE_WINDOW with a size, as a pager or the user's resize would make it: the new
+// place and size are reported together.
+TEST_F(X11UnderWindowManager, AResizeByTheWindowManagerIsReported) {
+    const SurfaceId id = managed_surface(Rect{100, 100, 400, 300}, 24);
+    pump(id);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = driver->window_of(id);
+    request.xclient.message_type = other.atom("_NET_MOVERESIZE_WINDOW");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = StaticGravity | (0xF << 8) | (2 << 12);  // x, y, width, height
+    request.xclient.data.l[1] = 140;
+    request.xclient.data.l[2] = 120;
+    request.xclient.data.l[3] = 500;
+    request.xclient.data.l[4] = 330;
+    XSendEvent(other.display(), other.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(other.display(), False);
+    const auto resized = wait_for_event(*driver, [](const Event& e) {
+        return e.kind == Kind::Resized && e.rect == Rect{140, 120, 640, 450};
+    });
+    ASSERT_TRUE(resized) << "no Resized to 140,120 500x330";
+    EXPECT_EQ(resized->surface, id);
+}
+
+// Minimising goes through the window manager (ICCCM WM_CHANGE_STATE); when a pager brings the
+// window back, and when the window manager iconifies it on its own, the driver says so.
+TEST_F(X11UnderWindowManager, MinimisingAndRestoringGoThroughTheWindowManager) {
+    const SurfaceId id = managed_surface(Rect{100, 100, 400, 300}, 25);
+    pump(id);
+    const Window window = driver->window_of(id);
+    auto state_is = [&](unsigned long wanted) {
+        for (int i = 0; i < 100; ++i) {
+            const auto state = longs(window, "WM_STATE");
+            if (state && !state->empty() && (*state)[0] == wanted) return true;
+            other.wait_for([](const XEvent&) { return false; }, 50);
+        }
+        return false;
+    };
+    ASSERT_TRUE(driver->minimize_surface(id));
+    EXPECT_TRUE(state_is(IconicState)) << "not iconified";
+
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = other.atom("_NET_ACTIVE_WINDOW");
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;  // from a pager
+    XSendEvent(other.display(), other.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    XSync(other.display(), False);
+    ASSERT_TRUE(wait_for_event(*driver, [&](const Event& e) { return e.kind == Kind::Restored && e.surface == id; }))
+        << "no Restored";
+    EXPECT_TRUE(state_is(NormalState));
+
+    XIconifyWindow(other.display(), window, DefaultScreen(other.display()));
+    XSync(other.display(), False);
+    ASSERT_TRUE(wait_for_event(*driver, [&](const Event& e) { return e.kind == Kind::Minimized && e.surface == id; }))
+        << "no Minimized";
+}
+
 TEST_F(X11UnderWindowManager, AProgramsWindowIsFoundWithItsFrame) {
     ChildProcess logo({"xlogo", "-geometry", "200x150+500+300", "-title", "logo under a manager"});
     ASSERT_TRUE(logo.started()) << "xlogo (x11-apps) is needed";

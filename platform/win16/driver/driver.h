@@ -74,6 +74,9 @@ struct Event {
         FocusOut,       // surface lost it
         CloseRequest,   // the window manager asks the surface to close
         Moved,          // the window manager moved the surface; pos = new top-left
+        Resized,        // the window manager changed its size; rect = new outer rectangle
+        Minimized,      // the window manager iconified the surface
+        Restored,       // the window manager showed the iconified surface again
         Exposed,        // part of the surface must be shown again (the driver does it itself)
         GlobalButton,   // the global mouse observer: a right-button press/move/release anywhere
         Quit            // the display went away
@@ -81,6 +84,7 @@ struct Event {
     Kind kind = Kind::PointerMove;
     SurfaceId surface = 0;  // the surface that has the pointer / focus, 0 for the root
     Point pos;              // screen coordinates
+    Rect rect;              // Resized: screen coordinates
     MouseButton button = MouseButton::Left;
     int vk = 0;             // platform virtual-key code
     char32_t ch = 0;
@@ -110,6 +114,9 @@ public:
     virtual void destroy_surface(SurfaceId) = 0;
     virtual void show_surface(SurfaceId, bool visible) = 0;
     virtual void move_surface(SurfaceId, Rect outer) = 0;  // also resizes
+    // Asks the window manager to iconify a shown surface; it reports Restored when the user brings
+    // it back. False when nothing can show it as an icon (no window manager): it stays as it is.
+    virtual bool minimize_surface(SurfaceId) = 0;
     virtual void raise_surface(SurfaceId) = 0;
     virtual void set_surface_title(SurfaceId, std::string_view title) = 0;
     // Shows the dirty part of the surface's backing buffer; the view is the whole buffer.

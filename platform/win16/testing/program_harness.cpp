@@ -157,6 +157,26 @@ void ProgramHarness::click(int x, int y, driver::MouseButton b) {
     release(x, y, b);
 }
 
+void ProgramHarness::quick_click(int x, int y, driver::MouseButton b) {
+    desktop_->inject(pointer(K::PointerMove, x, y));
+    desktop_->inject(pointer(K::ButtonDown, x, y, b));
+    desktop_->inject(pointer(K::ButtonUp, x, y, b));
+    run();
+}
+
+void ProgramHarness::window_manager_close(HWND hwnd) {
+    Event e;
+    e.kind = K::CloseRequest;
+    e.surface = surface_of(hwnd);
+    desktop_->inject(e);
+    run();
+}
+
+driver::SurfaceId ProgramHarness::surface_of(HWND hwnd) const {
+    user::Window* w = user::window(hwnd);
+    return w ? w->surface : 0;
+}
+
 void ProgramHarness::key_down(int vk, unsigned modifiers, char32_t ch) {
     desktop_->inject(keyboard(K::KeyDown, vk, modifiers, ch));
     run();

@@ -67,6 +67,10 @@ public:
     void press(int x, int y, driver::MouseButton b = driver::MouseButton::Left);
     void release(int x, int y, driver::MouseButton b = driver::MouseButton::Left);
     void click(int x, int y, driver::MouseButton b = driver::MouseButton::Left);
+    // Press and release back to back, before the program sees either (xdotool's click, a tap).
+    void quick_click(int x, int y, driver::MouseButton b = driver::MouseButton::Left);
+    // The window manager's close (WM_DELETE_WINDOW on X) for a top-level window, shown or not.
+    void window_manager_close(HWND hwnd);
     void key_down(int vk, unsigned modifiers = 0, char32_t ch = 0);
     void key_up(int vk, unsigned modifiers = 0);
     void key(int vk, unsigned modifiers = 0, char32_t ch = 0);  // down and up
@@ -87,6 +91,7 @@ public:
     std::vector<HWND> open_popup_menus() const;
     void click_menu(HWND hwnd, const std::vector<std::string>& path);  // bar item, then popup items
     uint32_t pixel(int x, int y) const;
+    driver::SurfaceId surface_of(HWND hwnd) const;  // 0 for a child window or none
     bool save_png(const std::string& path) const;
     bool save_png(const std::string& path, const RECT& screen_area) const;  // a part of the screen
     size_t gdi_object_count() const;

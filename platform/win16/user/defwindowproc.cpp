@@ -14,12 +14,16 @@ HWND top_of(HWND hwnd) {
     return top ? top->handle : HWND();
 }
 
-// Dragging a window by its caption: it follows the pointer until the left button comes up.
-void move_with_pointer(HWND hwnd) {
+POINT point_of(LPARAM lParam) {
+    return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+}
+
+// Dragging a window by its caption: it follows the pointer until the left button comes up. The
+// pointer is read from each message, not from the device: a press, moves and release that came
+// back to back are all waiting when the drag starts.
+void move_with_pointer(HWND hwnd, POINT start) {
     Window* w = window(hwnd);
     if (!w) return;
-    POINT start;
-    GetCursorPos(&start);
     Rect origin = w->rect;
     SetCapture(hwnd);
     MSG msg;
@@ -29,9 +33,7 @@ void move_with_pointer(HWND hwnd) {
             WaitMessage();
             continue;
         }
-        POINT now;
-        GetCursorPos(&now);
-        int dx = now.x - start.x, dy = now.y - start.y;
+        int dx = msg.pt.x - start.x, dy = msg.pt.y - start.y;
         SetWindowPos(hwnd, HWND(), origin.left + dx, origin.top + dy, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (msg.message == WM_LBUTTONUP) break;
@@ -60,9 +62,9 @@ bool track_caption_button(HWND hwnd, int ht) {
     return inside && window(hwnd);
 }
 
-LRESULT nc_left_button_down(HWND hwnd, int ht) {
+LRESULT nc_left_button_down(HWND hwnd, int ht, LPARAM point) {
     switch (ht) {
-    case HTCAPTION: move_with_pointer(hwnd); break;
+    case HTCAPTION: move_with_pointer(hwnd, point_of(point)); break;
     case HTSYSMENU: track_system_menu(top_of(hwnd), false); break;
     case HTHSCROLL:
     case HTVSCROLL: track_scroll_bar(hwnd, ht); break;
@@ -79,6 +81,17 @@ LRESULT nc_left_button_down(HWND hwnd, int ht) {
     case HTMINBUTTON:
         if (track_caption_button(hwnd, ht)) SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOM:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT:
+        // As on the platform: SC_SIZE with the border in its low bits, from the press's point.
+        SendMessage(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(SC_SIZE + (ht - HTLEFT + 1)), point);
+        break;
     default: break;
     }
     return 0;
@@ -89,7 +102,16 @@ LRESULT sys_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_MOVE: move_with_pointer(hwnd); break;
+    case SC_MINIMIZE:
+        if (Window* w = window(hwnd); w && (w->style & WS_MINIMIZEBOX)) ShowWindow(hwnd, SW_MINIMIZE);
+        break;
+    case SC_SIZE: size_window(hwnd, wParam & 0x000F, point_of(lParam)); break;
+    case SC_MOVE: {
+        POINT now;
+        GetCursorPos(&now);
+        move_with_pointer(hwnd, now);
+        break;
+    }
     case SC_KEYMENU: {
         char ch = static_cast<char>(LOWORD(lParam));
         if (ch == ' ') {
@@ -180,7 +202,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_NCHITTEST:
         return hit_test(*w, Point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
-    case WM_NCLBUTTONDOWN: return nc_left_button_down(hwnd, static_cast<int16_t>(wParam));
+    case WM_NCLBUTTONDOWN: return nc_left_button_down(hwnd, static_cast<int16_t>(wParam), lParam);
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
             SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);

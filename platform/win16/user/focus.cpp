@@ -4,6 +4,45 @@
 #include "user/window_internal.h"
 
 namespace win16::user {
+namespace {
+
+constexpr UINT kNonClientMouseFirst = WM_NCMOUSEMOVE;
+constexpr UINT kNonClientMouseLast = 0x00A9;  // WM_NCMBUTTONDBLCLK
+
+// The MK_ flags a retargeted button message can still tell: its own button is down after a press.
+WPARAM flags_of_button_message(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return MK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: return MK_RBUTTON;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return MK_MBUTTON;
+    default: return 0;
+    }
+}
+
+// The platform routes mouse input when it is read, not when it happens: a press and release that
+// came back to back (a quick click, a touchpad tap) and are still queued belong to the window
+// that took the capture on the press. Ours are routed as they arrive, so the capture takes over
+// what is waiting: each mouse message becomes the capture window's client message at its point.
+void route_waiting_mouse_input_to(HWND hwnd) {
+    for (MSG& m : state().input) {
+        bool client = m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
+        bool nonclient = m.message >= kNonClientMouseFirst && m.message <= kNonClientMouseLast;
+        if (!client && !nonclient) continue;
+        if (nonclient) {
+            m.message = m.message - kNonClientMouseFirst + WM_MOUSEFIRST;
+            m.wParam = flags_of_button_message(m.message);
+        }
+        POINT p = m.pt;
+        ScreenToClient(hwnd, &p);
+        m.hwnd = hwnd;
+        m.lParam = MAKELPARAM(p.x, p.y);
+    }
+}
+
+}  // namespace
 
 void activate(HWND hwnd, bool mouse, bool tell_driver) {
     auto& s = state();
@@ -33,14 +72,14 @@ void activate(HWND hwnd, bool mouse, bool tell_driver) {
 void activate_next(HWND preferred) {
     auto& s = state();
     Window* p = window(preferred);
-    if (p && p->visible() && !(p->style & WS_DISABLED)) {
+    if (p && p->visible() && !p->minimized && !(p->style & WS_DISABLED)) {
         s.active = HWND();
         activate(preferred, false);
         return;
     }
     for (HWND top : window(s.desktop)->children) {
         Window* t = window(top);
-        if (t && t->visible() && !(t->style & WS_DISABLED) && !t->destroying &&
+        if (t && t->visible() && !t->minimized && !(t->style & WS_DISABLED) && !t->destroying &&
             !is_transient_popup(t->cls.get())) {
             s.active = HWND();
             activate(top, false);
@@ -96,6 +135,7 @@ HWND SetCapture(HWND hwnd) {
     Window* w = window(hwnd);
     if (!w) return old;
     s.capture = hwnd;
+    route_waiting_mouse_input_to(hwnd);
     // A hidden window cannot hold an X grab: the pointer is then taken over the whole screen.
     Window* top = top_level_of(w);
     uint32_t surface = (top && really_visible(*top)) ? top->surface : 0;

@@ -166,8 +166,8 @@ constexpr uint64_t kTerminationGraceMs = 2000;
 void pump_driver() {
     auto& d = *sys().driver;
     // Asked from outside to end: the message loops see WM_QUIT, as when the program ends itself.
-    // A loop that takes only some messages (the window picker takes only the mouse's) never sees
-    // it: after a grace period the program ends at once. Closing the display connection with the
+    // A loop that takes only some messages and does not look for the quit message never sees it:
+    // after a grace period the program ends at once. Closing the display connection with the
     // process releases any pointer grab, and no file is being written while messages are pumped.
     if (driver::termination_requested()) {
         auto& s = state();
@@ -197,6 +197,15 @@ void pump_driver() {
                 PostMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case K::Moved: moved_event(*e); break;
+        case K::Resized:
+            if (Window* w = top_level_for_surface(e->surface)) placed_by_window_manager(*w, e->rect);
+            break;
+        case K::Minimized:
+            if (Window* w = top_level_for_surface(e->surface)) minimize_window(*w, false);
+            break;
+        case K::Restored:
+            if (Window* w = top_level_for_surface(e->surface)) restore_minimized(*w, false);
+            break;
         case K::GlobalButton:
             if (state().global_mouse_hook)
                 state().global_mouse_hook(e->global_phase, e->pos);

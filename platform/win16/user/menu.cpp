@@ -90,10 +90,10 @@ HMENU system_menu_for(Window& w) {
     };
     auto separator = [&] { m->items.push_back(MenuItem{"", 0, MF_SEPARATOR, HMENU(), Rect{}}); };
     if (w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX) && !w.is_child() && thick) {
-        add("&Restore", SC_RESTORE, w.maximized);
+        add("&Restore", SC_RESTORE, w.maximized || w.minimized);
         add("&Move", SC_MOVE, !w.maximized);
-        add("&Size", SC_SIZE, false);
-        add("Mi&nimize", SC_MINIMIZE, false);
+        add("&Size", SC_SIZE, !w.maximized && !w.minimized);
+        add("Mi&nimize", SC_MINIMIZE, !w.minimized && (w.style & WS_MINIMIZEBOX));
         add("Ma&ximize", SC_MAXIMIZE, !w.maximized && (w.style & WS_MAXIMIZEBOX));
         separator();
         add("&Close\tAlt+F4", SC_CLOSE, true);

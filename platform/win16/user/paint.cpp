@@ -82,7 +82,8 @@ void invalidate_screen_area(Rect screen, HWND except) {
 
 static HWND search_paint(HWND hwnd) {
     Window* w = window(hwnd);
-    if (!w || !w->visible()) return HWND();
+    // An icon is drawn by the window manager; the window paints again when it is restored.
+    if (!w || !w->visible() || w->minimized) return HWND();
     if (!w->update.empty() || w->frame_pending) return hwnd;
     for (HWND child : w->children)
         if (HWND found = search_paint(child)) return found;
@@ -191,11 +192,21 @@ void EndPaint(HWND, const PAINTSTRUCT FAR* ps) {
     if (ps) DeleteDC(ps->hdc);
 }
 
-void UpdateWindow(HWND hwnd) {
+namespace {
+void paint_tree_now(HWND hwnd) {
     Window* w = window(hwnd);
     if (!w || !really_visible(*w)) return;
     if (!w->update.empty() || w->frame_pending) SendMessage(hwnd, WM_PAINT, 0, 0);
     if ((w = window(hwnd)) == nullptr) return;
     std::vector<HWND> kids = w->children;
-    for (HWND child : kids) UpdateWindow(child);
+    for (HWND child : kids) paint_tree_now(child);
+}
+}  // namespace
+
+void UpdateWindow(HWND hwnd) {
+    paint_tree_now(hwnd);
+    // On the platform painting lands on the screen at once. A program that goes on working after
+    // UpdateWindow (a notice shown before a long save) reads nothing from the queue that would
+    // show it later, so the paint is shown now.
+    win16::user::flush_surfaces();
 }

@@ -55,6 +55,7 @@ struct Window {
     bool destroying = false;
     bool created = false;
     bool maximized = false;
+    bool minimized = false;      // iconified: still WS_VISIBLE, its surface shown as an icon
     Rect restore_rect;
     std::vector<uint8_t> extra;  // window extra bytes
     ScrollBarState hscroll, vscroll;

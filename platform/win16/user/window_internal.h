@@ -23,6 +23,14 @@ bool really_visible(const Window& w);          // it and every ancestor visible
 void compute_client_rect(Window& w);          // from the style, menu and scroll bars
 int menu_bar_height_for(const Window& w);
 
+// Placing and sizing. tell_driver is false when the display reports what already happened.
+void set_window_pos(Window& w, Rect new_rect, UINT flags, bool tell_driver = true);
+// SC_SIZE: border_code (its low four bits) names the border dragged from start, 0 is the keyboard.
+void size_window(HWND hwnd, unsigned border_code, POINT start);
+bool minimize_window(Window& w, bool tell_driver);  // false when it cannot be minimised
+void restore_minimized(Window& w, bool tell_driver);
+void placed_by_window_manager(Window& w, Rect outer);
+
 // Non-client area
 int hit_test(Window& w, Point screen);         // HT* code
 void paint_frame(Window& w);                   // frame, caption, menu bar, scroll bars

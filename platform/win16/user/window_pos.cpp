@@ -30,7 +30,7 @@ Rect screen_rect(const Window& w) {
 
 }  // namespace
 
-void set_window_pos(Window& w, Rect new_rect, UINT flags) {
+void set_window_pos(Window& w, Rect new_rect, UINT flags, bool tell_driver) {
     HWND hwnd = w.handle;
     Rect old_screen = screen_rect(w);
     bool size_changed = !(flags & SWP_NOSIZE) &&
@@ -47,7 +47,7 @@ void set_window_pos(Window& w, Rect new_rect, UINT flags) {
         if (!w.is_child()) resize_buffer(w);
     }
     if (!(flags & SWP_NOZORDER)) raise_in_parent(w);
-    if (w.surface && (moved || size_changed)) sys().driver->move_surface(w.surface, w.rect);
+    if (tell_driver && w.surface && (moved || size_changed)) sys().driver->move_surface(w.surface, w.rect);
 
     if (flags & SWP_SHOWWINDOW && !w.visible()) {
         w.style |= WS_VISIBLE;
@@ -135,6 +135,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         set_window_pos(*window(hwnd), Rect{}, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
         return was_visible;
     case SW_SHOWMAXIMIZED: {
+        if (w->minimized) restore_minimized(*w, true);
+        if ((w = window(hwnd)) == nullptr) return was_visible;
         if (!w->maximized && !w->is_child()) {
             w->restore_rect = w->rect;
             w->maximized = true;
@@ -147,6 +149,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     case SW_RESTORE:
     case SW_SHOWNORMAL:
+        // Out of the icon: back to the size it had, maximised or not; SW_SHOWNORMAL goes on to
+        // the normal size.
+        if (w->minimized) {
+            restore_minimized(*w, true);
+            if ((w = window(hwnd)) == nullptr) return was_visible;
+            if (cmd == SW_RESTORE) break;
+        }
         if (w->maximized) {
             w->maximized = false;
             set_window_pos(*w, w->restore_rect, SWP_NOZORDER);
@@ -164,9 +173,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         set_window_pos(*w, Rect{}, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE |
                                        (w->is_child() ? SWP_NOZORDER : 0));
     }
-    bool activate_it = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-                       cmd != SW_MINIMIZE;
-    if ((w = window(hwnd)) && activate_it && !w->is_child()) activate(hwnd, false);
+    if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
+        // An icon does not take the keyboard here: the window manager shows it.
+        if ((w = window(hwnd)) != nullptr) minimize_window(*w, true);
+        return was_visible;
+    }
+    bool activate_it = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
+    if ((w = window(hwnd)) && activate_it && !w->is_child() && !w->minimized) activate(hwnd, false);
     return was_visible;
 }
 
@@ -214,7 +227,10 @@ BOOL IsWindowEnabled(HWND hwnd) {
     return w && !(w->style & WS_DISABLED);
 }
 
-BOOL IsIconic(HWND) { return FALSE; }
+BOOL IsIconic(HWND hwnd) {
+    Window* w = window(hwnd);
+    return w && w->minimized;
+}
 
 BOOL IsZoomed(HWND hwnd) {
     Window* w = window(hwnd);

@@ -103,12 +103,14 @@ void VirtualDriver::destroy_surface(SurfaceId id) {
     Rect old = it->second.rect;
     bool was_visible = it->second.visible;
     surfaces_.erase(it);
+    minimized_.erase(id);
     stack_.erase(find_in_stack(id));
     if (focus_ == id) focus_ = 0;
     if (was_visible) recompose(old);
 }
 
 void VirtualDriver::show_surface(SurfaceId id, bool visible) {
+    if (visible) minimized_.erase(id);
     auto it = surfaces_.find(id);
     if (it == surfaces_.end() || it->second.visible == visible) return;
     it->second.visible = visible;
@@ -135,6 +137,45 @@ void VirtualDriver::move_surface(SurfaceId id, Rect outer) {
         recompose(old);
         recompose(outer);
     }
+}
+
+bool VirtualDriver::minimize_surface(SurfaceId id) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end() || !it->second.visible) return false;
+    minimized_.insert(id);
+    show_surface(id, false);
+    return true;
+}
+
+void VirtualDriver::window_manager_places(SurfaceId id, Rect outer) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end()) return;
+    bool resized = outer.width() != it->second.rect.width() || outer.height() != it->second.rect.height();
+    move_surface(id, outer);
+    Event e;
+    e.kind = resized ? Event::Kind::Resized : Event::Kind::Moved;
+    e.surface = id;
+    e.pos = Point{outer.left, outer.top};
+    e.rect = outer;
+    inject(e);
+}
+
+void VirtualDriver::window_manager_minimizes(SurfaceId id) {
+    if (!minimize_surface(id)) return;
+    Event e;
+    e.kind = Event::Kind::Minimized;
+    e.surface = id;
+    inject(e);
+}
+
+void VirtualDriver::window_manager_restores(SurfaceId id) {
+    if (!minimized_.contains(id)) return;
+    show_surface(id, true);
+    raise_surface(id);
+    Event e;
+    e.kind = Event::Kind::Restored;
+    e.surface = id;
+    inject(e);
 }
 
 void VirtualDriver::raise_surface(SurfaceId id) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "driver/driver.h"
@@ -32,6 +33,12 @@ public:
     SurfaceId focused_surface() const { return focus_; }
     std::optional<Rect> surface_rect(SurfaceId id) const;
     bool surface_visible(SurfaceId id) const;
+    bool surface_minimized(SurfaceId id) const { return minimized_.contains(id); }
+    // What a window manager does on its own: gives a surface a new place and size, iconifies it,
+    // or shows an iconified one again; each is reported to win16 as the x11 driver reports it.
+    void window_manager_places(SurfaceId id, Rect outer);
+    void window_manager_minimizes(SurfaceId id);
+    void window_manager_restores(SurfaceId id);
 
     // --- Driver
     std::string_view name() const override { return "virtual"; }
@@ -46,6 +53,7 @@ public:
     void destroy_surface(SurfaceId) override;
     void show_surface(SurfaceId, bool visible) override;
     void move_surface(SurfaceId, Rect outer) override;
+    bool minimize_surface(SurfaceId id) override;
     void raise_surface(SurfaceId) override;
     void set_surface_title(SurfaceId, std::string_view) override {}
     void present(SurfaceId, PixelView buffer, Rect dirty) override;
@@ -90,6 +98,7 @@ private:
     std::vector<uint32_t> framebuffer_;
     std::map<SurfaceId, Surface> surfaces_;
     std::vector<SurfaceId> stack_;  // bottom to top
+    std::set<SurfaceId> minimized_;  // hidden as icons, for the window manager to bring back
     SurfaceId next_id_ = 1;
     std::deque<Event> events_;
     std::function<void()> idle_handler_;

@@ -73,6 +73,7 @@ void InputPump::dispatch(XEvent& event) {
         case kFocusOutEvent: on_focus(event.xfocus, false); break;
         case Expose: on_expose(event.xexpose); break;
         case ConfigureNotify: on_configure(event.xconfigure); break;
+        case PropertyNotify: on_property(event.xproperty); break;
         case ClientMessage: on_client_message(event.xclient); break;
         case MappingNotify: on_mapping(event.xmapping); break;
         default: break;  // map, unmap, reparent, destroy: nothing for win16
@@ -176,12 +177,22 @@ void InputPump::on_expose(const XExposeEvent& event) {
 }
 
 void InputPump::on_configure(const XConfigureEvent& event) {
-    const auto moved_to = surfaces_.moved(event);
-    if (!moved_to) return;
+    const auto change = surfaces_.configured(event);
+    if (!change) return;
     Event result;
-    result.kind = Event::Kind::Moved;
+    result.kind = change->resized ? Event::Kind::Resized : Event::Kind::Moved;
     result.surface = surfaces_.id_of(event.window);
-    result.pos = *moved_to;
+    result.pos = Point{change->outer.left, change->outer.top};
+    result.rect = change->outer;
+    emit(result);
+}
+
+void InputPump::on_property(const XPropertyEvent& event) {
+    const auto iconic = surfaces_.iconic_changed(event);
+    if (!iconic) return;
+    Event result;
+    result.kind = *iconic ? Event::Kind::Minimized : Event::Kind::Restored;
+    result.surface = surfaces_.id_of(event.window);
     emit(result);
 }
 

@@ -35,6 +35,7 @@ private:
     void on_focus(const XFocusChangeEvent& event, bool in);
     void on_expose(const XExposeEvent& event);
     void on_configure(const XConfigureEvent& event);
+    void on_property(const XPropertyEvent& event);
     void on_client_message(const XClientMessageEvent& event);
     void on_mapping(XMappingEvent& event);
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr long kSurfaceEvents = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                 ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
-                                FocusChangeMask;
+                                FocusChangeMask | PropertyChangeMask;
 
 // The longest title we hand the window manager; win16 titles are far shorter.
 constexpr size_t kMaxOwnTitleBytes = 4096;
@@ -77,7 +77,7 @@ SurfaceId SurfaceTable::create(SurfaceKind kind, Rect outer, SurfaceId owner,
 
 Window SurfaceTable::create_window(SurfaceKind kind, Rect placed) {
     XSetWindowAttributes attributes{};
-    attributes.background_pixmap = None;  // the backing pixmap repaints; no flash of colour
+    attributes.background_pixmap = None;  // until the backing pixmap becomes the background
     attributes.border_pixel = 0;
     attributes.event_mask = kSurfaceEvents;
     attributes.override_redirect = is_managed(kind) ? False : True;
@@ -167,6 +167,20 @@ void SurfaceTable::move(SurfaceId id, Rect outer) {
     XFlush(connection_.display());
 }
 
+bool SurfaceTable::minimize(SurfaceId id) {
+    Surface* surface = lookup(id);
+    if (!surface || !surface->visible || !is_managed(surface->kind)) return false;
+    Display* display = connection_.display();
+    // A window manager holds the selection WM_S<screen> (ICCCM); without one nobody would ever
+    // map the window again.
+    const std::string manager = "WM_S" + std::to_string(connection_.screen());
+    if (XGetSelectionOwner(display, XInternAtom(display, manager.c_str(), False)) == None) return false;
+    if (!XIconifyWindow(display, surface->window, connection_.screen())) return false;
+    surface->iconic = true;
+    XFlush(display);
+    return true;
+}
+
 void SurfaceTable::raise(SurfaceId id) {
     if (const Surface* surface = lookup(id)) {
         XRaiseWindow(connection_.display(), surface->window);
@@ -248,7 +262,7 @@ void SurfaceTable::repaint(Window window, Rect area) {
               inside.left, inside.top);
 }
 
-std::optional<Point> SurfaceTable::moved(const XConfigureEvent& event) {
+std::optional<Reconfigured> SurfaceTable::configured(const XConfigureEvent& event) {
     Surface* surface = lookup(id_of(event.window));
     if (!surface) return std::nullopt;
     Point origin{event.x, event.y};
@@ -263,10 +277,24 @@ std::optional<Point> SurfaceTable::moved(const XConfigureEvent& event) {
             trap.failed())
             return std::nullopt;
     }
-    const Point before{surface->outer.left, surface->outer.top};
+    const Rect before = surface->outer;
     surface->outer = Rect{origin.x, origin.y, origin.x + event.width, origin.y + event.height};
-    if (origin == before) return std::nullopt;
-    return origin;
+    if (surface->outer == before) return std::nullopt;
+    return Reconfigured{surface->outer, surface->outer.width() != before.width() ||
+                                            surface->outer.height() != before.height()};
+}
+
+std::optional<bool> SurfaceTable::iconic_changed(const XPropertyEvent& event) {
+    const Atom wm_state = connection_.atoms().wm_state;
+    Surface* surface = lookup(id_of(event.window));
+    if (!surface || event.atom != wm_state || event.state != PropertyNewValue) return std::nullopt;
+    const auto state = read_longs(connection_.display(), event.window, wm_state, wm_state, 2);
+    if (!state) return std::nullopt;
+    const bool iconic = (*state)[0] == IconicState;
+    if (!iconic && (*state)[0] != NormalState) return std::nullopt;
+    if (iconic == surface->iconic) return std::nullopt;
+    surface->iconic = iconic;
+    return iconic;
 }
 
 void SurfaceTable::set_position_hints(const Surface& surface) {
@@ -289,6 +317,10 @@ void SurfaceTable::ensure_backing(Surface& surface, int width, int height) {
                                     static_cast<unsigned>(connection_.depth()));
     surface.backing_width = width;
     surface.backing_height = height;
+    // The backing pixmap is also the window's background: the server repairs exposures from it
+    // by itself, so a window mapped late by the window manager shows its contents even while
+    // win16 is busy (a long save under its notice) and reads no events.
+    XSetWindowBackgroundPixmap(display, surface.window, surface.backing);
 }
 
 }  // namespace win16::driver::x11

@@ -20,6 +20,13 @@ struct Surface {
     bool visible = false;
     Pixmap backing = 0;     // 0 until the first present
     int backing_width = 0, backing_height = 0;
+    bool iconic = false;    // iconified by us or by the window manager
+};
+
+// What a ConfigureNotify changed: the new outer rectangle, and whether its size is new.
+struct Reconfigured {
+    Rect outer;
+    bool resized = false;
 };
 
 class SurfaceTable {
@@ -33,6 +40,8 @@ public:
     void destroy(SurfaceId id);
     void show(SurfaceId id, bool visible);
     void move(SurfaceId id, Rect outer);
+    // Asks the window manager to iconify it (ICCCM WM_CHANGE_STATE); false without one.
+    bool minimize(SurfaceId id);
     void raise(SurfaceId id);
     void set_title(SurfaceId id, std::string_view title);
     void present(SurfaceId id, PixelView buffer, Rect dirty);
@@ -44,8 +53,11 @@ public:
 
     // --- what the X events of our windows ask
     void repaint(Window window, Rect area);  // Expose: from the backing pixmap
-    // ConfigureNotify: the new top-left in screen coordinates when it changed, else nothing.
-    std::optional<Point> moved(const XConfigureEvent& event);
+    // ConfigureNotify: the new place and size in screen coordinates when either changed.
+    std::optional<Reconfigured> configured(const XConfigureEvent& event);
+    // PropertyNotify: when the window manager changed WM_STATE of one of ours between iconic and
+    // normal, whether it is iconic now; nothing for any other change.
+    std::optional<bool> iconic_changed(const XPropertyEvent& event);
 
 private:
     Surface* lookup(SurfaceId id);

@@ -72,6 +72,12 @@ void X11DisplayDriver::move_surface(SurfaceId id, Rect outer) {
     surfaces_.move(id, outer);
 }
 
+bool X11DisplayDriver::minimize_surface(SurfaceId id) {
+    if (!surfaces_.minimize(id)) return false;
+    uncovering(id);
+    return true;
+}
+
 void X11DisplayDriver::raise_foreign(ForeignId id) {
     foreign_.raise(id);
     // The raised window draws what it had hidden behind others.

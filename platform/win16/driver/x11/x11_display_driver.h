@@ -35,6 +35,7 @@ public:
     void destroy_surface(SurfaceId id) override;
     void show_surface(SurfaceId id, bool visible) override;
     void move_surface(SurfaceId id, Rect outer) override;
+    bool minimize_surface(SurfaceId id) override;
     void raise_surface(SurfaceId id) override { surfaces_.raise(id); }
     void set_surface_title(SurfaceId id, std::string_view title) override;
     void present(SurfaceId id, PixelView buffer, Rect dirty) override;
