@@ -16,6 +16,7 @@ BOOL FAR PASCAL INFODLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lPara
 void StartCapture(HWND hwnd);
 void CaptureTimerTick(HWND hwnd);
 void HookMouseEvent(WORD wEvent, int16_t x, int16_t y);
+void RemoveSelectionOutline(void);
 
 /* view */
 void PaintView(HWND hwnd);

@@ -40,6 +40,7 @@ typedef struct tagAppState {
     RECT rcSelect;
     POINT ptAnchor;
     HCURSOR hcurSaved;
+    WORD fOutlineShown; /* 1 while the rubber band or the fixed frame is on the screen */
 
     /* the view */
     WORD wZoomCommand;

@@ -57,7 +57,9 @@ LRESULT FAR PASCAL WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
 
     case WM_DESTROY:
-        /* A program that ends leaves no global grab behind: the hook goes with the window. */
+        /* A program that ends leaves no selection on the screen and no global grab behind: the
+           outline is removed and the hook goes with the window. */
+        RemoveSelectionOutline();
         if (app.fHookInstalled) {
             SetMouseHook(hwnd, FALSE);
             app.fHookInstalled = 0;

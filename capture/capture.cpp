@@ -27,6 +27,12 @@ static void PumpMessages(void)
     MSG msg;
 
     while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+        /* The end of the program (a close handled here, a signal) belongs to the message loop:
+           taken here and dropped, it would leave a process running with no window. */
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage((int)msg.wParam);
+            return;
+        }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -195,7 +201,13 @@ void StartCapture(HWND hwnd)
     }
     if (app.wCaptureMode == IDM_RECTANGLE || app.wCaptureMode == IDM_FIXEDRECT)
         return;
-    if (app.wCaptureMode == IDM_WINDOW || app.wCaptureMode == IDM_CLIENT)
+    if (app.wCaptureMode == IDM_WINDOW || app.wCaptureMode == IDM_CLIENT) {
         app.hwndTarget = PickWindow();
+        /* The program is ending: nothing is grabbed, and the message loop ends it. */
+        if (IsEndAsked()) {
+            app.fCapturing = 0;
+            return;
+        }
+    }
     CaptureOrDelay(hwnd);
 }

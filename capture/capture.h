@@ -10,6 +10,7 @@ void FinishCapture(HWND hwnd);
 void CaptureByMode(HWND hwnd, WORD wMode);
 
 HWND PickWindow(void);
+BOOL IsEndAsked(void);
 void InvertWindowFrame(HWND hwnd);
 
 void TrackRubberBand(WORD wEvent, int16_t x, int16_t y);

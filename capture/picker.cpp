@@ -20,6 +20,22 @@ void InvertWindowFrame(HWND hwnd)
     ReleaseDC(hwnd, hdc);
 }
 
+/* Whether the program is to end: the quit message (a signal) or a close of the hidden main window
+   (the window manager's) waits in the queue. */
+BOOL IsEndAsked(void)
+{
+    MSG msg;
+
+    if (PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        return TRUE;
+    if (PeekMessage(&msg, app.hwndMain, WM_CLOSE, WM_CLOSE, PM_NOREMOVE))
+        return TRUE;
+    if (PeekMessage(&msg, app.hwndMain, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) &&
+        (msg.wParam & 0xFFF0) == SC_CLOSE)
+        return TRUE;
+    return FALSE;
+}
+
 HWND PickWindow(void)
 {
     HWND hwndFramed = 0;
@@ -33,8 +49,17 @@ HWND PickWindow(void)
 
     for (;;) {
         WaitMessage();
-        if (!PeekMessage(&msg, NULL, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+        if (!PeekMessage(&msg, NULL, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            /* Asked to end while pointing: the frame goes and nothing is picked. */
+            if (IsEndAsked()) {
+                if (hwndFramed)
+                    InvertWindowFrame(hwndFramed);
+                ReleaseCapture();
+                SetCursor(hcurOld);
+                return 0;
+            }
             continue;
+        }
         if (msg.message == WM_MOUSEMOVE) {
             GetCursorPos(&pt);
             hwndUnder = WindowFromPoint(pt);

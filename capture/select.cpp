@@ -84,6 +84,7 @@ void TrackRubberBand(WORD wEvent, int16_t x, int16_t y)
     switch (wEvent) {
     case WM_RBUTTONDOWN:
         app.hcurSaved = SetCursor(LoadCursor(NULL, IDC_CROSS));
+        app.fOutlineShown = 1;
         app.ptAnchor.x = x;
         app.ptAnchor.y = y;
         SetRect(&app.rcSelect, x, y, x, y);
@@ -98,6 +99,7 @@ void TrackRubberBand(WORD wEvent, int16_t x, int16_t y)
         break;
     case WM_RBUTTONUP:
         DrawSelectionOutline(hdc, &app.rcSelect, TRUE);
+        app.fOutlineShown = 0;
         SetCursor(app.hcurSaved);
         CaptureOrDelay(app.hwndMain);
         break;
@@ -121,6 +123,7 @@ void TrackFixedFrame(WORD wEvent, int16_t x, int16_t y)
     switch (wEvent) {
     case WM_RBUTTONDOWN:
         app.hcurSaved = SetCursor(LoadCursor(NULL, IDC_CROSS));
+        app.fOutlineShown = 1;
         PlaceFixedFrame(x, y);
         DrawSelectionOutline(hdc, &app.rcSelect, FALSE);
         break;
@@ -131,11 +134,27 @@ void TrackFixedFrame(WORD wEvent, int16_t x, int16_t y)
         break;
     case WM_RBUTTONUP:
         DrawSelectionOutline(hdc, &app.rcSelect, FALSE);
+        app.fOutlineShown = 0;
         SetCursor(app.hcurSaved);
         CaptureOrDelay(app.hwndMain);
         break;
     }
     DeleteDC(hdc);
+}
+
+/* The program ends in the middle of a selection: the outline on the screen is removed, as the
+   release would have removed it. */
+void RemoveSelectionOutline(void)
+{
+    HDC hdc;
+
+    if (!app.fOutlineShown)
+        return;
+    hdc = CreateDC("DISPLAY", NULL, NULL, NULL);
+    DrawSelectionOutline(hdc, &app.rcSelect, app.wCaptureMode == IDM_RECTANGLE);
+    DeleteDC(hdc);
+    SetCursor(app.hcurSaved);
+    app.fOutlineShown = 0;
 }
 
 void HookMouseEvent(WORD wEvent, int16_t x, int16_t y)

@@ -140,5 +140,31 @@ TEST_F(Picker, TakesThePointerWithTheSelectCursorAndGivesItBack) {
     EXPECT_EQ(app.fCaptureCursor, 1) << "the waiting command ran after the picker";
 }
 
+// The window manager's close of the hidden main window while the user points: the frame goes, the
+// pointer is let go and the program ends at once, not after a click with no window left.
+TEST_F(Picker, TheWindowManagersCloseEndsThePickerAndTheProgram) {
+    other_window({200, 150, 300, 200});
+    start_picking();
+    harness.move_to(250, 175);
+    ASSERT_TRUE(inverted_exactly(reference, screen(), band({200, 150, 300, 200})));
+    harness.window_manager_close(main());
+    ASSERT_TRUE(harness.finished()) << "the picker still waits";
+    EXPECT_EQ(harness.exit_report().code, 0);
+    EXPECT_EQ(screen(), reference) << "the frame was left on the screen";
+    EXPECT_FALSE(harness.desktop().pointer_grabbed());
+}
+
+// A close that the capture's own pump hands to the window (it waited in the queue when Desktop
+// mode grabbed at once) ends the program too: the pump leaves the quit message to the loop.
+TEST_F(Picker, ACloseHandledInsideTheCapturesPumpEndsTheProgram) {
+    command(IDM_DESKTOP);
+    harness.call([] {
+        PostMessage(app.hwndMain, WM_COMMAND, IDM_CAPTURE, 0L);
+        PostMessage(app.hwndMain, WM_SYSCOMMAND, SC_CLOSE, 0L);
+    });
+    ASSERT_TRUE(harness.finished()) << "a process with no window goes on running";
+    EXPECT_EQ(harness.exit_report().code, 0);
+}
+
 }  // namespace
 }  // namespace pictavo_test

@@ -90,6 +90,20 @@ protected:
         return mask;
     }
 
+    // The window manager's close during a drag ends the program with the outline removed (the
+    // labels of the rubber band included), as the release would have removed it.
+    void close_during_a_drag(UINT mode) {
+        start(mode);
+        right_down(40, 50);
+        right_move(130, 100);
+        ASSERT_NE(screen(), reference) << "no outline to remove";
+        harness.window_manager_close(main());
+        ASSERT_TRUE(harness.finished());
+        EXPECT_EQ(harness.exit_report().code, 0);
+        EXPECT_EQ(screen(), reference) << first_difference(screen(), reference);
+        EXPECT_FALSE(harness.desktop().global_observer_on());
+    }
+
     Picture reference;
 };
 
@@ -308,6 +322,9 @@ TEST_F(Selection, AFrameTooLargeForAPictureIsReported) {
     EXPECT_FALSE(app.hbmCapture);
     EXPECT_EQ(app.fCapturing, 0);
 }
+
+TEST_F(Selection, ClosingDuringARubberBandDragLeavesNoBand) { close_during_a_drag(IDM_RECTANGLE); }
+TEST_F(Selection, ClosingDuringAFixedFrameDragLeavesNoFrame) { close_during_a_drag(IDM_FIXEDRECT); }
 
 }  // namespace
 }  // namespace pictavo_test
