@@ -11,5 +11,6 @@ if [ "${1:-}" = "--target" ]; then
   targets=("$2")
   shift 2
 fi
-cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+mkdir -p "$dir"
+cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
 ninja -C "$dir" "${targets[@]}"

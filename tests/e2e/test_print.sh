@@ -36,7 +36,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ "$(id -u)" -eq 0 ] || fail "needs root: the cups-pdf backend runs only as root (run in CI, or with sudo)"
+# 77: CTest counts the test as skipped, not failed.
+[ "$(id -u)" -eq 0 ] || { note "skipped: needs root, the cups-pdf backend runs only as root (CI runs it)"; exit 77; }
 for tool in /usr/sbin/cupsd lpadmin lpstat pdftoppm pdfinfo /usr/lib/cups/backend/cups-pdf; do
   command -v "$tool" >/dev/null || fail "$tool is missing (apt-get install cups printer-driver-cups-pdf poppler-utils)"
 done

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "dialogs.h"
@@ -14,6 +15,13 @@ namespace pictavo_test {
 
 using win16::testing::ProgramHarness;
 using win16::testing::ProgramOptions;
+
+// Where the tests leave their screenshots: the build's test-out folder, or PICTAVO_TEST_OUT when
+// the tests run as a user who may not write into the build.
+inline std::string out_dir() {
+    const char* chosen = std::getenv("PICTAVO_TEST_OUT");
+    return chosen && *chosen ? chosen : PICTAVO_OUT_DIR;
+}
 
 inline ProgramOptions pictavo_options() {
     ProgramOptions o;
@@ -40,7 +48,7 @@ protected:
         return r;
     }
 
-    std::string out_path(const std::string& name) const { return std::string(PICTAVO_OUT_DIR) + "/" + name; }
+    std::string out_path(const std::string& name) const { return out_dir() + "/" + name; }
 
     ProgramHarness harness{pictavo_options()};
 };

@@ -127,7 +127,7 @@ TEST_F(Selection, RubberBandFrom10_20To130_100) {
     EXPECT_EQ(now.at(50, 100), reference.at(50, 100));
     // "120x80" centred and "10,20" at the top-left corner, in inverted letters, nothing else.
     EXPECT_TRUE(inverted_exactly(reference, now, band_with_labels(rc)));
-    std::filesystem::create_directories(PICTAVO_OUT_DIR);
+    std::filesystem::create_directories(out_dir());
     harness.save_png(out_path("capture-rubber-band-virtual.png"), RECT{0, 0, 200, 140});
 
     right_up(300, 300);  // the release point does not count

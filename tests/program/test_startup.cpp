@@ -190,7 +190,7 @@ TEST(PictavoSecondCopy, ShowsTheMessageCreatesNoWindowAndReturnsZero) {
 // Pictures of the screen, and of the main window alone for the end-to-end test to compare the X
 // server's pixels with (it names a folder in PICTAVO_WINDOW_SHOTS).
 TEST_F(PictavoTest, ScreenshotsOfTheMenus) {
-    std::filesystem::create_directories(PICTAVO_OUT_DIR);
+    std::filesystem::create_directories(out_dir());
     const char* window_shots = std::getenv("PICTAVO_WINDOW_SHOTS");
     RECT rc;
     GetWindowRect(main(), &rc);

@@ -8,7 +8,7 @@ namespace pictavo_test {
 namespace {
 
 TEST_F(ViewTest, ScreenshotsAt200PercentAndFullScreen) {
-    std::filesystem::create_directories(PICTAVO_OUT_DIR);
+    std::filesystem::create_directories(out_dir());
     // The capture: Pictavo's own window with its splash, as the screen shows it.
     RECT outer;
     GetWindowRect(main(), &outer);

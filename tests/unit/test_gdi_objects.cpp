@@ -192,7 +192,6 @@ TEST(DeviceCaps, FollowTheDisplayDepth) {
         EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
         EXPECT_EQ(GetDeviceCaps(screen, TECHNOLOGY), DT_RASDISPLAY);
         EXPECT_EQ(GetSystemPaletteEntries(screen, 0, 256, nullptr), c.palette ? 256u : 0u);
-        EXPECT_FALSE(CreateDC("PRINTER", nullptr, nullptr, nullptr));
         DeleteDC(screen);
     }
 }

@@ -15,6 +15,10 @@ constexpr uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x
 
 enum class Operands { TextIdRect, IdRect, Icon };
 
+// A resource known by number, written as the template names it: "#12". (Appended rather than
+// "#" + std::to_string(...), on which GCC 12 at -O3 warns falsely.)
+std::string numbered_name(uint16_t id) { return std::string("#").append(std::to_string(id)); }
+
 struct ControlKind {
     const char* keyword;
     const char* class_name;
@@ -87,7 +91,7 @@ void ScriptParser::parse_dialog_options(DialogDef& dialog) {
             in_.next();
             Token name = in_.next();
             NameOrId menu = name_from_token(name, "menu name");
-            dialog.menu = menu.is_number() ? "#" + std::to_string(menu.id) : menu.name;
+            dialog.menu = menu.is_number() ? numbered_name(menu.id) : menu.name;
         } else if (t.is_keyword("CLASS")) {
             in_.next();
             Token name = in_.next();
@@ -144,7 +148,7 @@ ControlDef ScriptParser::parse_control(const Token& keyword) {
             control.text = name.text;
         } else {
             NameOrId icon = name_from_token(name, "icon name");
-            control.text = icon.is_number() ? "#" + std::to_string(icon.id) : icon.name;
+            control.text = icon.is_number() ? numbered_name(icon.id) : icon.name;
         }
         expect_comma("the icon name");
     }
