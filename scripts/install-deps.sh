@@ -11,7 +11,7 @@ packages=(
   valgrind
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
   icoutils ffmpeg
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()
