@@ -24,4 +24,5 @@ fi
 echo "=== tests: AddressSanitizer + UBSan build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j2) || status=1
+bash scripts/package-check.sh || status=1
 exit $status

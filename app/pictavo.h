@@ -3,6 +3,7 @@
 #define PICTAVO_PICTAVO_H
 
 #include "win16.h"
+#include "commdlg.h"
 
 /* app: start-up, main window, commands, dialogs */
 LRESULT FAR PASCAL WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -33,5 +34,10 @@ void PrintCapture(void);
 BOOL FAR PASCAL PRINTDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL FAR PASCAL SAVINGDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL FAR PASCAL FILESAVEHOOKPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* output: PNG pictures, the Save dialog's second file type (save_png.cpp) */
+#define SAVE_FILTER_PNG 2
+BOOL IsPngSave(LPCSTR lpszPath, DWORD nFilterIndex);
+void ChooseSaveType(HWND hdlg, LPOPENFILENAME lpofn);
 
 #endif /* PICTAVO_PICTAVO_H */

@@ -20,6 +20,9 @@ void FAR PASCAL DrawBitmapRect(HDC hdc, RECT FAR* lprcDest, HBITMAP hbm, RECT FA
 HDIB FAR PASCAL MakeDib(HBITMAP hbm, HPALETTE hpal);                                 /* @2 */
 HDIB FAR PASCAL MakeDibFormat(HBITMAP hbm, WORD wBits, DWORD dwCompression, HPALETTE hpal); /* @3 */
 WORD FAR PASCAL SaveDIB(HDIB hdib, LPSTR lpszPath);                                  /* @26 */
+/* The same picture as a PNG file, without loss (uncompressed DIBs of 1, 4, 8 or 24 bits);
+   0 = done, else the codes of SaveDIB. */
+WORD FAR PASCAL SavePNG(HDIB hdib, LPSTR lpszPath);
 WORD FAR PASCAL PrintDibJob(HDIB hdib, WORD wMode, WORD wXScale, WORD wYScale, LPSTR lpszJob); /* @23 */
 void FAR PASCAL ReportDibError(WORD wCode);                                          /* @11 */
 void FAR PASCAL FreeDib(HDIB hdib);                                                  /* @10 */

@@ -1,4 +1,5 @@
-/* save.cpp: saving the picture as a bitmap file through the Save dialog. */
+/* save.cpp: saving the picture as a bitmap file through the Save dialog (or as a PNG picture,
+   save_png.cpp). */
 #include "commdlg.h"
 #include "dialogs.h"
 #include "imaging.h"
@@ -9,6 +10,7 @@ static char szSaveTitle[50];
 static char szSaveFile[144];
 static LPOPENFILENAME lpSaveOfn;
 static DWORD dwSaveChoice;
+static DWORD nSaveFilter;
 
 static WORD ProposeDepth(void)
 {
@@ -120,6 +122,9 @@ BOOL FAR PASCAL FILESAVEHOOKPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM 
         case IDC_RLE8:
             KeepOnlyDepth(hdlg, IDC_BPP8, IDC_BPP1, IDC_BPP4, IDC_BPP24);
             return FALSE;
+        case cmb1:
+            ChooseSaveType(hdlg, lpSaveOfn);
+            return FALSE;
         }
         return FALSE;
     }
@@ -128,7 +133,7 @@ BOOL FAR PASCAL FILESAVEHOOKPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM 
 
 BOOL RunSaveDialog(HWND hwndOwner, LPSTR lpszPath, DWORD FAR* lpdwChoice)
 {
-    static const char szFilter[] = "Bitmaps (*.BMP)\0*.BMP\0";
+    static const char szFilter[] = "Bitmaps (*.BMP)\0*.BMP\0PNG pictures (*.PNG)\0*.PNG\0";
     DWORD dwLocal = 0;
     OPENFILENAME ofn;
     FARPROC lpProc;
@@ -164,6 +169,7 @@ BOOL RunSaveDialog(HWND hwndOwner, LPSTR lpszPath, DWORD FAR* lpdwChoice)
     if (GetSaveFileName(&ofn)) {
         lstrcpy(lpszPath, szSaveFile);
         *lpdwChoice = (DWORD)ofn.lCustData;
+        nSaveFilter = ofn.nFilterIndex;
         fResult = TRUE;
     }
     else {
@@ -198,6 +204,7 @@ void SaveCapture(void)
     DWORD dwChoice, dwCompression;
     char szPath[256];
     HDIB hdib;
+    BOOL fPng;
     FARPROC lpProc = NULL;
 
     /* A capture that stored no picture leaves nothing to save: say so rather than write nothing. */
@@ -211,6 +218,7 @@ void SaveCapture(void)
     dwChoice = (DWORD)MAKELONG(wType, wDepth);
     if (!RunSaveDialog(app.hwndMain, szPath, &dwChoice))
         return;
+    fPng = IsPngSave(szPath, nSaveFilter);
 
     if (LOWORD(dwChoice) == IDC_RLE4)
         dwCompression = BI_RLE4;
@@ -225,9 +233,14 @@ void SaveCapture(void)
                                              (LPARAM)(LPSTR)szPath);
     }
 
-    hdib = MakeDibFormat(app.hbmCapture, HIWORD(dwChoice), dwCompression, app.hpalCapture);
+    /* A PNG is made from the picture's every colour: 24 bits, which the PNG keeps, or a palette
+       when there are few enough. */
+    if (fPng)
+        hdib = MakeDibFormat(app.hbmCapture, 24, BI_RGB, app.hpalCapture);
+    else
+        hdib = MakeDibFormat(app.hbmCapture, HIWORD(dwChoice), dwCompression, app.hpalCapture);
     if (hdib) {
-        if (SaveDIB(hdib, szPath))
+        if (fPng ? SavePNG(hdib, szPath) : SaveDIB(hdib, szPath))
             MessageBox(NULL, "Could not save bitmap", "SaveDIB error", MB_OK | MB_ICONEXCLAMATION);
         FreeDib(hdib);
     }

@@ -10,6 +10,8 @@ packages=(
   libcups2-dev zlib1g-dev cups printer-driver-cups-pdf poppler-utils
   valgrind locales clang
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
+  icoutils ffmpeg
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()

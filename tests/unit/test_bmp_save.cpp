@@ -1,7 +1,6 @@
 // SaveDIB: a standard BMP file, written whole or not at all. A failure of any step (creating,
 // writing, a full disk, replacing) leaves the old file byte for byte and no temporary file behind.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 
@@ -14,6 +13,7 @@
 
 using dib_test::Bitmap;
 using dib_test::Dib;
+using dib_test::ScratchDisk;
 using dib_test::TempFolder;
 
 namespace {
@@ -29,34 +29,6 @@ mode_t permissions_of(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
-
-// A tmpfs of our own on a fresh folder, for a disk that is full or read-only. Mounting needs
-// privileges; without them mounted() is false and says why.
-class ScratchDisk {
-public:
-    explicit ScratchDisk(const std::string& options) {
-        if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) == 0) mounted_ = true;
-        else why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    }
-    ~ScratchDisk() {
-        if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
-    }
-    ScratchDisk(const ScratchDisk&) = delete;
-    ScratchDisk& operator=(const ScratchDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-    std::string file(const std::string& name) const { return folder_.file(name); }
-    const std::string& path() const { return folder_.path(); }
-    bool make_read_only() {
-        return ::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    TempFolder folder_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 const std::vector<uint8_t> kOldContents = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e', 0, 1, 2, 3};
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -310,5 +312,33 @@ inline bool run_program(const std::vector<std::string>& argv, const std::string&
     if (pid < 0 || waitpid(pid, &status, 0) < 0) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// A tmpfs of our own on a fresh folder, for a disk that is full or read-only. Mounting needs
+// privileges; without them mounted() is false and says why.
+class ScratchDisk {
+public:
+    explicit ScratchDisk(const std::string& options) {
+        if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) == 0) mounted_ = true;
+        else why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    }
+    ~ScratchDisk() {
+        if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+    }
+    ScratchDisk(const ScratchDisk&) = delete;
+    ScratchDisk& operator=(const ScratchDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    std::string file(const std::string& name) const { return folder_.file(name); }
+    const std::string& path() const { return folder_.path(); }
+    bool make_read_only() {
+        return ::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    TempFolder folder_;
+    bool mounted_ = false;
+    std::string why_;
+};
 
 }  // namespace dib_test
