@@ -52,6 +52,4 @@ void shutdown() {
     running().reset();
 }
 
-void flush_surfaces() { user::flush_surfaces(); }
-
 }  // namespace win16

@@ -28,6 +28,26 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The common part of two rectangles; an empty Rect{} when they do not meet.
+inline Rect intersect(Rect a, Rect b) {
+    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.empty()) return Rect{};
+    return r;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect unite(Rect a, Rect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+inline Rect offset(Rect r, int dx, int dy) {
+    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 // A view of 32-bit 0x00RRGGBB pixels; stride counts pixels.
 struct PixelView {
     const uint32_t* pixels = nullptr;

@@ -70,7 +70,7 @@ bool copy_screen_into_bitmap(DcObject& destination, Rect area, const SourceImage
     if (!target || target->monochrome || span.width() != area.width() ||
         span.height() != area.height() || area.left != 0 || area.width() != target->width)
         return false;
-    flush_surfaces();
+    state().prepare_screen();
     if (!sys().driver->read_screen(span, source.screen->with_cursor, target->row(area.top)))
         return false;
     target->mark_dirty(area);

@@ -40,6 +40,11 @@ HBITMAP create_bitmap(PixelBuffer pixels);
 // false with a reason on anything malformed, never reading outside data.
 bool decode_dib(const uint8_t* data, size_t size, PixelBuffer& out, std::string& error);
 
+// GDI draws on the screen itself (screen DCs, grabs) while USER keeps windows in buffers of their
+// own: before the screen is read or written, USER shows what it has drawn. USER registers the
+// hook at start-up; GDI knows no windows.
+void set_before_screen_access(void (*hook)());
+
 // Every GDI object alive apart from the stock objects: DCs, bitmaps, brushes, pens, fonts,
 // palettes, regions.
 size_t live_object_count();

@@ -32,8 +32,4 @@ bool booted();
 void boot(std::unique_ptr<driver::Driver> driver);
 void shutdown();
 
-// Shows every window whose backing buffer changed since it was last shown. Called before the
-// layer waits for input and before anything reads or writes the screen directly.
-void flush_surfaces();
-
 }  // namespace win16

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "internal/system.h"
+#include "internal/user_internal.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

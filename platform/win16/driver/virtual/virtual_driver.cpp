@@ -1,4 +1,4 @@
-#include "driver/virtual/virtual_driver.h"
+#include "virtual/virtual_driver.h"
 
 #include <algorithm>
 #include <cstdio>

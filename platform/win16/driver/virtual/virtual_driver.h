@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver.h"
 
 namespace win16::driver {
 

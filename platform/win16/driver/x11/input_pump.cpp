@@ -1,8 +1,8 @@
-#include "driver/x11/input_pump.h"
+#include "x11/input_pump.h"
 
 #include <array>
 
-#include "driver/x11/keymap.h"
+#include "x11/keymap.h"
 
 namespace win16::driver::x11 {
 

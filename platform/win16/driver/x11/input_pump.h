@@ -6,11 +6,11 @@
 #include <deque>
 #include <optional>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/pointer_control.h"
-#include "driver/x11/surfaces.h"
-#include "driver/x11/x11_clipboard.h"
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/pointer_control.h"
+#include "x11/surfaces.h"
+#include "x11/x11_clipboard.h"
 
 namespace win16::driver::x11 {
 

@@ -1,7 +1,7 @@
-#include "driver/x11/outgoing_image.h"
+#include "x11/outgoing_image.h"
 
 
-#include "driver/x11/pixel_format.h"
+#include "x11/pixel_format.h"
 
 namespace win16::driver::x11 {
 

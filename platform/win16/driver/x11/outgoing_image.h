@@ -3,11 +3,11 @@
 // pixels are sent as they are; otherwise the area is converted into a buffer of its own.
 #pragma once
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver.h"
 
 namespace win16::driver::x11 {
 

@@ -1,8 +1,8 @@
-#include "driver/x11/pointer_control.h"
+#include "x11/pointer_control.h"
 
 #include <cstdio>
 
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 namespace win16::driver::x11 {
 

@@ -11,10 +11,10 @@
 
 #include <optional>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/cursors.h"
-#include "driver/x11/surfaces.h"
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/cursors.h"
+#include "x11/surfaces.h"
 
 namespace win16::driver::x11 {
 

@@ -1,7 +1,6 @@
-#include "driver/x11/screen_writer.h"
+#include "x11/screen_writer.h"
 
-#include "driver/x11/outgoing_image.h"
-#include "internal/pixel_buffer.h"
+#include "x11/outgoing_image.h"
 
 namespace win16::driver::x11 {
 

@@ -1,4 +1,4 @@
-#include "driver/x11/surfaces.h"
+#include "x11/surfaces.h"
 
 #include <unistd.h>
 
@@ -6,11 +6,10 @@
 #include <array>
 #include <string>
 
-#include "driver/x11/error_trap.h"
-#include "driver/x11/outgoing_image.h"
-#include "driver/x11/properties.h"
-#include "driver/x11/text.h"
-#include "internal/pixel_buffer.h"
+#include "x11/error_trap.h"
+#include "x11/outgoing_image.h"
+#include "x11/properties.h"
+#include "x11/text.h"
 
 namespace win16::driver::x11 {
 

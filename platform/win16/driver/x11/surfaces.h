@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
+#include "driver.h"
+#include "x11/connection.h"
 
 namespace win16::driver::x11 {
 

@@ -1,4 +1,4 @@
-#include "driver/x11/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 
 #include <poll.h>
 
@@ -9,7 +9,7 @@
 #include <climits>
 #include <utility>
 
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 namespace win16::driver::x11 {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "driver/x11/clipboard_requests.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/x11_clipboard_transfers.h"
-#include "driver/x11/xlib.h"
+#include "x11/clipboard_requests.h"
+#include "x11/connection.h"
+#include "x11/x11_clipboard_transfers.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

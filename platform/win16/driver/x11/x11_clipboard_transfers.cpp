@@ -1,8 +1,8 @@
-#include "driver/x11/x11_clipboard_transfers.h"
+#include "x11/x11_clipboard_transfers.h"
 
 #include <algorithm>
 
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 namespace win16::driver::x11 {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

@@ -1,6 +1,6 @@
-#include "driver/x11/x11_display_driver.h"
+#include "x11/x11_display_driver.h"
 
-#include "driver/termination.h"
+#include "termination.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "driver/x11/x11_driver.h"
+#include "x11/x11_driver.h"
 
 namespace win16::driver {
 

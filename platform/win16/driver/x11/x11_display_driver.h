@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/foreign_windows.h"
-#include "driver/x11/input_pump.h"
-#include "driver/x11/pointer_control.h"
-#include "driver/x11/repaint_watch.h"
-#include "driver/x11/screen_reader.h"
-#include "driver/x11/screen_writer.h"
-#include "driver/x11/surfaces.h"
-#include "driver/x11/x11_clipboard.h"
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/foreign_windows.h"
+#include "x11/input_pump.h"
+#include "x11/pointer_control.h"
+#include "x11/repaint_watch.h"
+#include "x11/screen_reader.h"
+#include "x11/screen_writer.h"
+#include "x11/surfaces.h"
+#include "x11/x11_clipboard.h"
 
 namespace win16::driver::x11 {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/driver.h"
+#include "driver.h"
 
 namespace win16::driver {
 
