@@ -10,8 +10,8 @@ LRESULT CALLBACK right_button_hook(int code, WPARAM message, LPARAM lParam) {
     kapt::HookState& hook = kapt::hook_state();
     if (code != HC_ACTION || !hook.notify || !IsWindow(hook.notify)) return 0;
     auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-    WPARAM event = message == WM_RBUTTONDOWN ? 516 : message == WM_RBUTTONUP ? 517 : 512;
-    PostMessage(hook.notify, WM_HOOKMOUSE, event, MAKELPARAM(info->pt.x, info->pt.y));
+    // The hook sees only the right button's press, moves and release: the message is the event.
+    PostMessage(hook.notify, WM_HOOKMOUSE, static_cast<WPARAM>(message), MAKELPARAM(info->pt.x, info->pt.y));
     return IsWindowVisible(hook.notify) ? 0 : 1;
 }
 

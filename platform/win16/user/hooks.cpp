@@ -11,8 +11,19 @@ using MouseHook = UserState::MouseHookEntry;
 
 std::vector<MouseHook>& hooks() { return state().mouse_hooks; }
 
-void report(int phase, Point at) {
-    UINT message = phase == 516 ? WM_RBUTTONDOWN : phase == 517 ? WM_RBUTTONUP : WM_MOUSEMOVE;
+UINT message_for(driver::GlobalPhase phase) {
+    switch (phase) {
+    case driver::GlobalPhase::Press: return WM_RBUTTONDOWN;
+    case driver::GlobalPhase::Release: return WM_RBUTTONUP;
+    case driver::GlobalPhase::Move: break;
+    }
+    return WM_MOUSEMOVE;
+}
+
+}  // namespace
+
+void report_global_button(driver::GlobalPhase phase, Point at) {
+    const UINT message = message_for(phase);
     MOUSEHOOKSTRUCT mhs{};
     mhs.pt = POINT{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)};
     mhs.hwnd = WindowFromPoint(mhs.pt);
@@ -25,10 +36,10 @@ void report(int phase, Point at) {
             consumed = true;
             break;
         }
-    if (phase == 516) sys().driver->decide_global_button(consumed);
+    // The driver holds the press until told whether it stays ours.
+    if (phase == driver::GlobalPhase::Press) sys().driver->decide_global_button(consumed);
 }
 
-}  // namespace
 }  // namespace win16::user
 
 using namespace win16;
@@ -41,7 +52,6 @@ HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE, HTASK task) {
     WORD value = ++s.next_hook;
     if (!value) value = ++s.next_hook;
     hooks().push_back(MouseHook{HHOOK(value), proc});
-    s.global_mouse_hook = report;
     sys().driver->set_global_mouse_observer(true);
     return HHOOK(value);
 }
@@ -51,7 +61,6 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     auto before = list.size();
     std::erase_if(list, [&](const MouseHook& h) { return h.handle == hook; });
     if (list.empty()) {
-        state().global_mouse_hook = nullptr;
         sys().driver->set_global_mouse_observer(false);
     }
     return list.size() != before ? TRUE : FALSE;

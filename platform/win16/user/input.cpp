@@ -197,13 +197,9 @@ void pump_driver() {
                 PostMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case K::Moved: moved_event(*e); break;
-        case K::GlobalButton:
-            if (state().global_mouse_hook)
-                state().global_mouse_hook(e->global_phase, e->pos);
-            break;
+        case K::GlobalButton: report_global_button(e->phase, e->pos); break;
         case K::Quit: PostQuitMessage(1); break;
-        case K::FocusOut:
-        case K::Exposed: break;
+        case K::FocusOut: break;
         }
     }
 }

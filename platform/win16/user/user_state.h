@@ -152,8 +152,6 @@ public:
     bool alt_pressed_alone = false;
     POINT last_pointer{0, 0};
 
-    // The global mouse observer's reports (phase 516/512/517 and the screen point).
-    std::function<void(int, Point)> global_mouse_hook;
     struct MouseHookEntry {
         HHOOK handle;
         HOOKPROC proc;

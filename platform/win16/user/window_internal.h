@@ -65,6 +65,14 @@ void destroy_cursor_icon(WORD handle);
 // Input
 void set_capture_grab();
 
+// The driver no longer knows a top-level window's surface: said on stderr, as the window can
+// neither show nor hide.
+void report_lost_surface(const Window& w);
+
+// Mouse hooks: the driver's global observer reports the right button here; a press is kept
+// from the other programs when a hook says so.
+void report_global_button(driver::GlobalPhase phase, Point screen);
+
 // Clipboard
 void release_clipboard();  // frees every format it holds
 

@@ -72,7 +72,8 @@ void VirtualDriver::draw_cursor(Rect rect, uint32_t* out) const {
         }
 }
 
-void VirtualDriver::write_screen(Rect rect, const uint32_t* pixels) {
+bool VirtualDriver::write_screen(Rect rect, const uint32_t* pixels) {
+    if (!pixels) return false;
     Rect on_screen = clip(rect, Rect{0, 0, width_, height_});
     for (int y = on_screen.top; y < on_screen.bottom; ++y) {
         const uint32_t* src = pixels + static_cast<size_t>(y - rect.top) * rect.width();
@@ -80,6 +81,7 @@ void VirtualDriver::write_screen(Rect rect, const uint32_t* pixels) {
         std::copy(src + (on_screen.left - rect.left), src + (on_screen.right - rect.left),
                   dst + on_screen.left);
     }
+    return true;
 }
 
 SurfaceId VirtualDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId, std::string_view) {
@@ -108,16 +110,18 @@ void VirtualDriver::destroy_surface(SurfaceId id) {
     if (was_visible) recompose(old);
 }
 
-void VirtualDriver::show_surface(SurfaceId id, bool visible) {
+bool VirtualDriver::show_surface(SurfaceId id, bool visible) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end() || it->second.visible == visible) return;
+    if (it == surfaces_.end()) return false;
+    if (it->second.visible == visible) return true;
     it->second.visible = visible;
     recompose(it->second.rect);
+    return true;
 }
 
-void VirtualDriver::move_surface(SurfaceId id, Rect outer) {
+bool VirtualDriver::move_surface(SurfaceId id, Rect outer) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end()) return;
+    if (it == surfaces_.end()) return false;
     Surface& s = it->second;
     Rect old = s.rect;
     if (outer.width() != old.width() || outer.height() != old.height()) {
@@ -135,6 +139,7 @@ void VirtualDriver::move_surface(SurfaceId id, Rect outer) {
         recompose(old);
         recompose(outer);
     }
+    return true;
 }
 
 void VirtualDriver::raise_surface(SurfaceId id) {
@@ -145,9 +150,9 @@ void VirtualDriver::raise_surface(SurfaceId id) {
     if (surfaces_[id].visible) show_pixels_of(id, surfaces_[id].rect);
 }
 
-void VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
+bool VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end()) return;
+    if (it == surfaces_.end()) return false;
     Surface& s = it->second;
     Rect area = clip(dirty, Rect{0, 0, std::min(buffer.width, s.rect.width()),
                                  std::min(buffer.height, s.rect.height())});
@@ -159,6 +164,7 @@ void VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
     if (s.visible)
         show_pixels_of(id, Rect{s.rect.left + area.left, s.rect.top + area.top,
                                 s.rect.left + area.right, s.rect.top + area.bottom});
+    return true;
 }
 
 void VirtualDriver::show_pixels_of(SurfaceId id, Rect screen_area) {
@@ -218,7 +224,9 @@ void VirtualDriver::inject(Event event) {
             if (event.kind != K::PointerMove || global_button_down_) {
                 Event g = event;
                 g.kind = K::GlobalButton;
-                g.global_phase = event.kind == K::ButtonDown ? 516 : event.kind == K::ButtonUp ? 517 : 512;
+                g.phase = event.kind == K::ButtonDown ? GlobalPhase::Press
+                          : event.kind == K::ButtonUp ? GlobalPhase::Release
+                                                      : GlobalPhase::Move;
                 if (event.kind == K::ButtonDown) {
                     global_button_down_ = true;
                     undecided_press_ = event;

@@ -40,7 +40,7 @@ private:
 
     void emit(Event event);
     Event pointer_event(Event::Kind kind, Window window, int x_root, int y_root) const;
-    Event global_button(Window window, int x_root, int y_root, int phase) const;
+    Event global_button(Window window, int x_root, int y_root, GlobalPhase phase) const;
     bool leftover_of_observer(Window window) const;
 
     const Connection& connection_;

@@ -21,7 +21,8 @@ public:
 
     bool ok() const { return image_ != nullptr; }
     // Puts the area at (x, y) of the drawable.
-    void put(Drawable drawable, GC gc, int x, int y) const;
+    // False when the image could not be made (no memory for the converted pixels).
+    bool put(Drawable drawable, GC gc, int x, int y) const;
 
 private:
     Display* display_;

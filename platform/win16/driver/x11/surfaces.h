@@ -31,11 +31,11 @@ public:
 
     SurfaceId create(SurfaceKind kind, Rect outer, SurfaceId owner, std::string_view title);
     void destroy(SurfaceId id);
-    void show(SurfaceId id, bool visible);
-    void move(SurfaceId id, Rect outer);
+    bool show(SurfaceId id, bool visible);  // false: no such surface
+    bool move(SurfaceId id, Rect outer);
     void raise(SurfaceId id);
     void set_title(SurfaceId id, std::string_view title);
-    void present(SurfaceId id, PixelView buffer, Rect dirty);
+    bool present(SurfaceId id, PixelView buffer, Rect dirty);
     void focus(SurfaceId id);
 
     const Surface* find(SurfaceId id) const;

@@ -43,8 +43,8 @@ bool X11DisplayDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
     return reader_.read(rect, with_cursor, out);
 }
 
-void X11DisplayDriver::write_screen(Rect rect, const uint32_t* pixels) {
-    writer_.write(rect, pixels);
+bool X11DisplayDriver::write_screen(Rect rect, const uint32_t* pixels) {
+    return writer_.write(rect, pixels);
 }
 
 SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
@@ -62,14 +62,14 @@ void X11DisplayDriver::destroy_surface(SurfaceId id) {
     surfaces_.destroy(id);
 }
 
-void X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
+bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
     if (!visible) uncovering(id);
-    surfaces_.show(id, visible);
+    return surfaces_.show(id, visible);
 }
 
-void X11DisplayDriver::move_surface(SurfaceId id, Rect outer) {
+bool X11DisplayDriver::move_surface(SurfaceId id, Rect outer) {
     uncovering(id);
-    surfaces_.move(id, outer);
+    return surfaces_.move(id, outer);
 }
 
 void X11DisplayDriver::raise_foreign(ForeignId id) {
@@ -82,21 +82,16 @@ void X11DisplayDriver::set_surface_title(SurfaceId id, std::string_view title) {
     surfaces_.set_title(id, title);
 }
 
-void X11DisplayDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
-    surfaces_.present(id, buffer, dirty);
+bool X11DisplayDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
+    return surfaces_.present(id, buffer, dirty);
 }
 
 std::optional<Rect> X11DisplayDriver::foreign_rect(ForeignId id, bool client_only) {
     return foreign_.rect(id, client_only);
 }
 
-void X11DisplayDriver::settle_caught_press() {
-    if (caught_press_handed_out_ && pointer_.press_undecided()) pointer_.decide(false);
-    caught_press_handed_out_ = false;
-}
-
 void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
-    settle_caught_press();
+    pointer_.settle();
     Display* display = connection_->display();
     for (;;) {
         input_.drain();  // also sends what is buffered
@@ -130,11 +125,11 @@ void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
 }
 
 std::optional<Event> X11DisplayDriver::next_event() {
-    settle_caught_press();
+    pointer_.settle();
     if (!input_.has_events()) input_.drain();
     std::optional<Event> event = input_.next();
-    if (event && event->kind == Event::Kind::GlobalButton && event->global_phase == 516)
-        caught_press_handed_out_ = true;
+    if (event && event->kind == Event::Kind::GlobalButton && event->phase == GlobalPhase::Press)
+        pointer_.press_handed_out();
     return event;
 }
 

@@ -28,16 +28,16 @@ public:
     int screen_height() const override { return connection_->height(); }
     int screen_depth() const override { return connection_->depth(); }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
-    void write_screen(Rect rect, const uint32_t* pixels) override;
+    bool write_screen(Rect rect, const uint32_t* pixels) override;
 
     SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
                              std::string_view title) override;
     void destroy_surface(SurfaceId id) override;
-    void show_surface(SurfaceId id, bool visible) override;
-    void move_surface(SurfaceId id, Rect outer) override;
+    bool show_surface(SurfaceId id, bool visible) override;
+    bool move_surface(SurfaceId id, Rect outer) override;
     void raise_surface(SurfaceId id) override { surfaces_.raise(id); }
     void set_surface_title(SurfaceId id, std::string_view title) override;
-    void present(SurfaceId id, PixelView buffer, Rect dirty) override;
+    bool present(SurfaceId id, PixelView buffer, Rect dirty) override;
     void set_focus(SurfaceId id) override { surfaces_.focus(id); }
 
     ForeignId foreign_window_at(Point screen) override { return foreign_.at(screen); }
@@ -70,9 +70,6 @@ public:
     int connection_fd() const { return ConnectionNumber(connection_->display()); }
 
 private:
-    // A caught press freezes the whole desktop's pointer until decided: if win16 took the event
-    // and asked for more without deciding, the press is let go.
-    void settle_caught_press();
     // What a visible surface covered is left for others to repaint.
     void uncovering(SurfaceId id);
 
@@ -87,7 +84,6 @@ private:
     // hands the clipboard to a manager when one runs.
     ClipboardServer clipboard_;
     InputPump input_;
-    bool caught_press_handed_out_ = false;
 };
 
 }  // namespace win16::driver::x11
