@@ -6,18 +6,6 @@
 #include "user/window_internal.h"
 
 namespace win16::user {
-namespace {
-
-void fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    if (right <= left || bottom <= top) return;
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT rc;
-    SetRect(&rc, left, top, right, bottom);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
-
-}  // namespace
 
 void draw_focus_dots(HDC dc, const RECT& rect) {
     for (int x = rect.left; x < rect.right; x += 2) {
@@ -35,20 +23,20 @@ void draw_push_button(HDC dc, const RECT& rect, std::string_view label, const Pu
     if (r - l < 3 || b - t < 3) return;
     int o = look.is_default ? 2 : 1;
     // The outline: each side stops one pixel short of the corners.
-    fill(dc, l + 1, t, r - 1, t + o, colours::window_frame);
-    fill(dc, l + 1, b - o, r - 1, b, colours::window_frame);
-    fill(dc, l, t + 1, l + o, b - 1, colours::window_frame);
-    fill(dc, r - o, t + 1, r, b - 1, colours::window_frame);
+    fill_rect(dc, Rect{l + 1, t, r - 1, t + o}, colours::window_frame);
+    fill_rect(dc, Rect{l + 1, b - o, r - 1, b}, colours::window_frame);
+    fill_rect(dc, Rect{l, t + 1, l + o, b - 1}, colours::window_frame);
+    fill_rect(dc, Rect{r - o, t + 1, r, b - 1}, colours::window_frame);
     int il = l + o, it = t + o, ir = r - o, ib = b - o;
-    fill(dc, il, it, ir, ib, colours::button_face);
+    fill_rect(dc, Rect{il, it, ir, ib}, colours::button_face);
     if (look.pressed) {
-        fill(dc, il, it, ir, it + 1, colours::button_shadow);
-        fill(dc, il, it, il + 1, ib, colours::button_shadow);
+        fill_rect(dc, Rect{il, it, ir, it + 1}, colours::button_shadow);
+        fill_rect(dc, Rect{il, it, il + 1, ib}, colours::button_shadow);
     } else {
-        fill(dc, il, it, ir - 1, it + 2, colours::button_highlight);
-        fill(dc, il, it, il + 2, ib - 1, colours::button_highlight);
-        fill(dc, il + 1, ib - 2, ir, ib, colours::button_shadow);
-        fill(dc, ir - 2, it + 1, ir, ib, colours::button_shadow);
+        fill_rect(dc, Rect{il, it, ir - 1, it + 2}, colours::button_highlight);
+        fill_rect(dc, Rect{il, it, il + 2, ib - 1}, colours::button_highlight);
+        fill_rect(dc, Rect{il + 1, ib - 2, ir, ib}, colours::button_shadow);
+        fill_rect(dc, Rect{ir - 2, it + 1, ir, ib}, colours::button_shadow);
     }
     int shift = look.pressed ? 1 : 0;
     RECT text_box;

@@ -10,6 +10,7 @@
 
 #include "user/button_look.h"
 #include "user/control_classes.h"
+#include "user/window_internal.h"
 
 namespace win16::user {
 namespace {
@@ -45,15 +46,6 @@ bool is_group_box(DWORD kind) { return kind == BS_GROUPBOX; }
 
 // ---------------------------------------------------------------------------------------------
 // Drawing
-
-void fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    if (right <= left || bottom <= top) return;
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT rc;
-    SetRect(&rc, left, top, right, bottom);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
 
 // The radio button's circle: '#' the black ring, 'o' its white inside, '*' the dot of a checked
 // button, ' ' outside (the background stays).
@@ -96,9 +88,9 @@ void draw_radio(HDC dc, int left, int top, bool checked, bool pressed) {
 // when indeterminate); pressed, its outline is two pixels thick.
 void draw_check_box(HDC dc, int left, int top, WORD check, bool pressed) {
     int s = kBoxSize;
-    fill(dc, left, top, left + s, top + s, colours::window_frame);
+    fill_rect(dc, Rect{left, top, left + s, top + s}, colours::window_frame);
     int inset = pressed ? 2 : 1;
-    fill(dc, left + inset, top + inset, left + s - inset, top + s - inset, colours::window);
+    fill_rect(dc, Rect{left + inset, top + inset, left + s - inset, top + s - inset}, colours::window);
     if (check == BST_UNCHECKED) return;
     COLORREF mark = check == kIndeterminate ? colours::gray_text : colours::window_frame;
     for (int i = inset; i < s - inset; ++i) {
@@ -151,10 +143,10 @@ void draw_group_box(HWND hwnd, HDC dc, const RECT& client, HBRUSH background, co
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     int top = text.empty() ? 0 : tm.tmHeight / 2;
-    fill(dc, client.left, client.top + top, client.right, client.top + top + 1, colours::window_frame);
-    fill(dc, client.left, client.bottom - 1, client.right, client.bottom, colours::window_frame);
-    fill(dc, client.left, client.top + top, client.left + 1, client.bottom, colours::window_frame);
-    fill(dc, client.right - 1, client.top + top, client.right, client.bottom, colours::window_frame);
+    fill_rect(dc, Rect{client.left, client.top + top, client.right, client.top + top + 1}, colours::window_frame);
+    fill_rect(dc, Rect{client.left, client.bottom - 1, client.right, client.bottom}, colours::window_frame);
+    fill_rect(dc, Rect{client.left, client.top + top, client.left + 1, client.bottom}, colours::window_frame);
+    fill_rect(dc, Rect{client.right - 1, client.top + top, client.right, client.bottom}, colours::window_frame);
     if (text.empty()) return;
     RECT extent{0, 0, 0, 0};
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_SINGLELINE | DT_CALCRECT);
@@ -352,11 +344,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 void register_button_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = button_proc;
-    wc.lpszClassName = "BUTTON";
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    register_class(wc, true);
+    register_system_class("BUTTON", button_proc, IDC_ARROW);
 }
 
 }  // namespace win16::user

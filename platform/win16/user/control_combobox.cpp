@@ -18,6 +18,7 @@
 #include <string>
 
 #include "user/control_classes.h"
+#include "user/window_internal.h"
 
 namespace win16::user {
 namespace {
@@ -131,31 +132,22 @@ void close_up(HWND hwnd, ComboState& st, bool accept) {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-void fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    if (right <= left || bottom <= top) return;
-    RECT rc;
-    SetRect(&rc, left, top, right, bottom);
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
-
 // The arrow button: a gray raised box with a black outline, a black arrow pointing down over a
 // short bar; pushed in while the list is down.
 void draw_arrow_button(HDC dc, const RECT& r, bool pushed) {
-    fill(dc, r.left, r.top, r.right, r.bottom, RGB(0, 0, 0));
-    fill(dc, r.left + 1, r.top, r.right, r.bottom, colours::button_face);
+    fill_rect(dc, Rect{r.left, r.top, r.right, r.bottom}, RGB(0, 0, 0));
+    fill_rect(dc, Rect{r.left + 1, r.top, r.right, r.bottom}, colours::button_face);
     COLORREF light = pushed ? colours::button_shadow : colours::button_highlight;
-    fill(dc, r.left + 1, r.top, r.right, r.top + 1, light);
-    fill(dc, r.left + 1, r.top, r.left + 2, r.bottom, light);
+    fill_rect(dc, Rect{r.left + 1, r.top, r.right, r.top + 1}, light);
+    fill_rect(dc, Rect{r.left + 1, r.top, r.left + 2, r.bottom}, light);
     if (!pushed) {
-        fill(dc, r.left + 1, r.bottom - 1, r.right, r.bottom, colours::button_shadow);
-        fill(dc, r.right - 1, r.top, r.right, r.bottom, colours::button_shadow);
+        fill_rect(dc, Rect{r.left + 1, r.bottom - 1, r.right, r.bottom}, colours::button_shadow);
+        fill_rect(dc, Rect{r.right - 1, r.top, r.right, r.bottom}, colours::button_shadow);
     }
     int shift = pushed ? 1 : 0;
     int cx = (r.left + 1 + r.right) / 2 + shift, cy = (r.top + r.bottom) / 2 + shift;
-    for (int i = 0; i < 4; ++i) fill(dc, cx - 3 + i, cy - 3 + i, cx + 4 - i, cy - 2 + i, RGB(0, 0, 0));
-    fill(dc, cx - 3, cy + 2, cx + 4, cy + 3, RGB(0, 0, 0));
+    for (int i = 0; i < 4; ++i) fill_rect(dc, Rect{cx - 3 + i, cy - 3 + i, cx + 4 - i, cy - 2 + i}, RGB(0, 0, 0));
+    fill_rect(dc, Rect{cx - 3, cy + 2, cx + 4, cy + 3}, RGB(0, 0, 0));
 }
 
 void draw_owner_face(HWND hwnd, const ComboState& st, HDC dc, const RECT& field) {
@@ -192,7 +184,7 @@ void draw_text_face(HWND hwnd, const ComboState& st, HDC dc, const RECT& field) 
     InflateRect(&band, -1, -1);
     COLORREF text = IsWindowEnabled(hwnd) ? GetTextColor(dc) : colours::gray_text;
     if (st.focused) {
-        fill(dc, band.left, band.top, band.right, band.bottom, colours::highlight);
+        fill_rect(dc, Rect{band.left, band.top, band.right, band.bottom}, colours::highlight);
         text = colours::highlight_text;
     }
     if (!has_strings(style_of(hwnd))) return;
@@ -500,11 +492,7 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void register_combobox_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = combobox_proc;
-    wc.lpszClassName = "COMBOBOX";
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    register_class(wc, true);
+    register_system_class("COMBOBOX", combobox_proc, IDC_ARROW);
 }
 
 }  // namespace win16::user

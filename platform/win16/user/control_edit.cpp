@@ -405,11 +405,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 void register_edit_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = edit_proc;
-    wc.lpszClassName = "EDIT";
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_IBEAM);
-    register_class(wc, true);
+    register_system_class("EDIT", edit_proc, IDC_IBEAM);
 }
 
 }  // namespace win16::user

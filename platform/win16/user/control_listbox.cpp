@@ -550,11 +550,7 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void register_list_class(const char* name) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = listbox_proc;
-    wc.lpszClassName = name;
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    register_class(wc, true);
+    register_system_class(name, listbox_proc, IDC_ARROW);
 }
 
 }  // namespace

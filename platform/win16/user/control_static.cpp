@@ -3,6 +3,7 @@
 #include <string>
 
 #include "user/control_classes.h"
+#include "user/window_internal.h"
 
 namespace win16::user {
 namespace {
@@ -43,13 +44,6 @@ void load_icon(HWND hwnd, StaticState& st) {
     st.icon = LoadIcon(instance, w->text.c_str());
 }
 
-void fill(HDC dc, const RECT& rc, COLORREF colour) {
-    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
-
 void frame(HDC dc, const RECT& rc, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
     FrameRect(dc, &rc, brush);
@@ -62,12 +56,13 @@ void paint(HWND hwnd, const StaticState& st) {
     if (!dc) return;
     RECT client;
     GetClientRect(hwnd, &client);
+    const Rect area{client.left, client.top, client.right, client.bottom};
     DWORD style = style_of(hwnd);
     DWORD kind = style & kKindMask;
     switch (kind) {
-    case SS_BLACKRECT: fill(dc, client, colours::window_frame); break;
-    case SS_GRAYRECT: fill(dc, client, kGray); break;
-    case SS_WHITERECT: fill(dc, client, colours::window); break;
+    case SS_BLACKRECT: fill_rect(dc, area, colours::window_frame); break;
+    case SS_GRAYRECT: fill_rect(dc, area, kGray); break;
+    case SS_WHITERECT: fill_rect(dc, area, colours::window); break;
     // Frames leave their inside to the parent.
     case SS_BLACKFRAME: frame(dc, client, colours::window_frame); break;
     case SS_GRAYFRAME: frame(dc, client, kGray); break;
@@ -123,11 +118,7 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 void register_static_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = static_proc;
-    wc.lpszClassName = "STATIC";
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    register_class(wc, true);
+    register_system_class("STATIC", static_proc, IDC_ARROW);
 }
 
 }  // namespace win16::user

@@ -113,12 +113,7 @@ DialogState* dialog_state(HWND hwnd) {
 }
 
 void register_dialog_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = dialog_window_proc;
-    wc.lpszClassName = kDialogClass;
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    register_class(wc, true);
+    register_system_class(kDialogClass, dialog_window_proc, IDC_ARROW, WHITE_BRUSH);
 }
 
 int run_modal_dialog(HINSTANCE instance, const res::Dialog& tpl, HWND owner, DLGPROC proc, LPARAM param) {

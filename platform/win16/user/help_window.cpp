@@ -170,12 +170,7 @@ LRESULT CALLBACK help_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 void register_help_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = help_proc;
-    wc.lpszClassName = kHelpClass;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    register_class(wc, true);
+    register_system_class(kHelpClass, help_proc, IDC_ARROW, WHITE_BRUSH);
 }
 
 HWND show_help(const HelpDocument& doc, const std::string& file_name) {

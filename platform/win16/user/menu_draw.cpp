@@ -14,15 +14,6 @@ constexpr int kRightMargin = 16;   // right of the accelerator column
 constexpr int kColumnGap = 14;     // between text and accelerator
 constexpr int kSeparatorHeight = 9;
 
-void fill(HDC dc, Rect r, COLORREF colour) {
-    if (r.empty()) return;
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT rc;
-    SetRect(&rc, r.left, r.top, r.right, r.bottom);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
-
 int text_width(HDC dc, const std::string& text) {
     RECT rc;
     SetRect(&rc, 0, 0, 0, 0);
@@ -46,12 +37,12 @@ void draw_check(HDC dc, int x, int y, COLORREF colour) {
     static constexpr const char* kTick[] = {"      #", "     ##", "#   ## ", "## ##  ", " ###   ", "  #    "};
     for (int row = 0; row < 6; ++row)
         for (int col = 0; kTick[row][col]; ++col)
-            if (kTick[row][col] == '#') fill(dc, Rect{x + col, y + row, x + col + 1, y + row + 1}, colour);
+            if (kTick[row][col] == '#') fill_rect(dc, Rect{x + col, y + row, x + col + 1, y + row + 1}, colour);
 }
 
 void draw_submenu_arrow(HDC dc, int right, int cy, COLORREF colour) {
     for (int i = 0; i < 4; ++i)
-        fill(dc, Rect{right - 8 + i, cy - 3 + i, right - 7 + i, cy + 4 - i}, colour);
+        fill_rect(dc, Rect{right - 8 + i, cy - 3 + i, right - 7 + i, cy + 4 - i}, colour);
 }
 
 void draw_item_text(HDC dc, const std::string& text, Rect r, UINT format, COLORREF colour) {
@@ -89,7 +80,7 @@ void layout_menu_bar(Window& w) {
 void draw_menu_bar(Window& w, HDC dc) {
     Menu* m = menu(w.menu);
     Rect bar = menu_bar_rect(w);
-    fill(dc, bar, colours::menu);
+    fill_rect(dc, bar, colours::menu);
     if (!m) return;
     layout_menu_bar(w);
     SetBkMode(dc, TRANSPARENT);
@@ -98,7 +89,7 @@ void draw_menu_bar(Window& w, HDC dc) {
         const MenuItem& item = m->items[i];
         bool hilite = tracking && state().menu_bar_hilite == static_cast<int>(i);
         Rect r = intersect(item.rect, bar);
-        if (hilite) fill(dc, r, colours::highlight);
+        if (hilite) fill_rect(dc, r, colours::highlight);
         COLORREF colour = (item.flags & MF_GRAYED) ? colours::gray_text
                           : hilite                 ? colours::highlight_text
                                                    : colours::menu_text;
@@ -140,11 +131,11 @@ Point popup_size(HMENU h) {
 
 void draw_popup(HMENU h, HDC dc, Point size) {
     Menu* m = menu(h);
-    fill(dc, Rect{0, 0, size.x, size.y}, colours::menu);
-    fill(dc, Rect{0, 0, size.x, 1}, colours::window_frame);
-    fill(dc, Rect{0, size.y - 1, size.x, size.y}, colours::window_frame);
-    fill(dc, Rect{0, 0, 1, size.y}, colours::window_frame);
-    fill(dc, Rect{size.x - 1, 0, size.x, size.y}, colours::window_frame);
+    fill_rect(dc, Rect{0, 0, size.x, size.y}, colours::menu);
+    fill_rect(dc, Rect{0, 0, size.x, 1}, colours::window_frame);
+    fill_rect(dc, Rect{0, size.y - 1, size.x, size.y}, colours::window_frame);
+    fill_rect(dc, Rect{0, 0, 1, size.y}, colours::window_frame);
+    fill_rect(dc, Rect{size.x - 1, 0, size.x, size.y}, colours::window_frame);
     if (!m) return;
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; i < m->items.size(); ++i) {
@@ -152,11 +143,11 @@ void draw_popup(HMENU h, HDC dc, Point size) {
         Rect r = item.rect;
         if (item.flags & MF_SEPARATOR) {
             int y = (r.top + r.bottom) / 2;
-            fill(dc, Rect{r.left, y, r.right, y + 1}, colours::window_frame);
+            fill_rect(dc, Rect{r.left, y, r.right, y + 1}, colours::window_frame);
             continue;
         }
         bool hilite = m->hilite == static_cast<int>(i);
-        if (hilite) fill(dc, r, colours::highlight);
+        if (hilite) fill_rect(dc, r, colours::highlight);
         COLORREF colour = (item.flags & MF_GRAYED) ? colours::gray_text
                           : hilite                 ? colours::highlight_text
                                                    : colours::menu_text;

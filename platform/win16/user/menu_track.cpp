@@ -407,11 +407,7 @@ void track_system_menu(HWND hwnd, bool keyboard) {
 }
 
 void register_popup_menu_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = popup_menu_proc;
-    wc.lpszClassName = "#32768";
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    register_class(wc, true);
+    register_system_class("#32768", popup_menu_proc, IDC_ARROW);
 }
 
 }  // namespace win16::user

@@ -157,12 +157,7 @@ MessageBoxState* message_box_state(HWND hwnd) {
 }
 
 void register_message_box_class() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = message_box_proc;
-    wc.lpszClassName = kClass;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
-    register_class(wc, true);
+    register_system_class(kClass, message_box_proc, IDC_ARROW, WHITE_BRUSH);
 }
 
 }  // namespace win16::user

@@ -16,40 +16,31 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kShaftInverted =
     RGB(255 - GetRValue(colours::scrollbar), 255 - GetGValue(colours::scrollbar), 255 - GetBValue(colours::scrollbar));
 
-void fill(HDC dc, Rect r, COLORREF colour) {
-    if (r.empty()) return;
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT rc;
-    SetRect(&rc, r.left, r.top, r.right, r.bottom);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
-
 Rect inset(Rect r, int by) { return Rect{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
 void outline(HDC dc, Rect r) {
-    fill(dc, Rect{r.left, r.top, r.right, r.top + 1}, kBlack);
-    fill(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, kBlack);
-    fill(dc, Rect{r.left, r.top, r.left + 1, r.bottom}, kBlack);
-    fill(dc, Rect{r.right - 1, r.top, r.right, r.bottom}, kBlack);
+    fill_rect(dc, Rect{r.left, r.top, r.right, r.top + 1}, kBlack);
+    fill_rect(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, kBlack);
+    fill_rect(dc, Rect{r.left, r.top, r.left + 1, r.bottom}, kBlack);
+    fill_rect(dc, Rect{r.right - 1, r.top, r.right, r.bottom}, kBlack);
 }
 
 // A gray box with a black outline, lit from the top left; pressed, its shadow falls inside the
 // top left edge instead.
 void box(HDC dc, Rect r, bool pressed) {
-    fill(dc, r, colours::button_face);
+    fill_rect(dc, r, colours::button_face);
     outline(dc, r);
     Rect in = inset(r, 1);
     if (in.empty()) return;
     if (pressed) {
-        fill(dc, Rect{in.left, in.top, in.right, in.top + 1}, colours::button_shadow);
-        fill(dc, Rect{in.left, in.top, in.left + 1, in.bottom}, colours::button_shadow);
+        fill_rect(dc, Rect{in.left, in.top, in.right, in.top + 1}, colours::button_shadow);
+        fill_rect(dc, Rect{in.left, in.top, in.left + 1, in.bottom}, colours::button_shadow);
         return;
     }
-    fill(dc, Rect{in.left, in.top, in.right - 1, in.top + 1}, colours::button_highlight);
-    fill(dc, Rect{in.left, in.top, in.left + 1, in.bottom - 1}, colours::button_highlight);
-    fill(dc, Rect{in.left, in.bottom - 1, in.right, in.bottom}, colours::button_shadow);
-    fill(dc, Rect{in.right - 1, in.top, in.right, in.bottom}, colours::button_shadow);
+    fill_rect(dc, Rect{in.left, in.top, in.right - 1, in.top + 1}, colours::button_highlight);
+    fill_rect(dc, Rect{in.left, in.top, in.left + 1, in.bottom - 1}, colours::button_highlight);
+    fill_rect(dc, Rect{in.left, in.bottom - 1, in.right, in.bottom}, colours::button_shadow);
+    fill_rect(dc, Rect{in.right - 1, in.top, in.right, in.bottom}, colours::button_shadow);
 }
 
 enum class Direction { up, down, left, right };
@@ -60,10 +51,10 @@ void arrow(HDC dc, Rect r, Direction d, bool pressed) {
     int cx = (r.left + r.right) / 2 + (pressed ? 1 : 0), cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
     for (int i = 0; i < 4; ++i) {
         switch (d) {
-        case Direction::up: fill(dc, Rect{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}, kBlack); break;
-        case Direction::down: fill(dc, Rect{cx - i, cy + 1 - i, cx + i + 1, cy + 2 - i}, kBlack); break;
-        case Direction::left: fill(dc, Rect{cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}, kBlack); break;
-        case Direction::right: fill(dc, Rect{cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1}, kBlack); break;
+        case Direction::up: fill_rect(dc, Rect{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}, kBlack); break;
+        case Direction::down: fill_rect(dc, Rect{cx - i, cy + 1 - i, cx + i + 1, cy + 2 - i}, kBlack); break;
+        case Direction::left: fill_rect(dc, Rect{cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}, kBlack); break;
+        case Direction::right: fill_rect(dc, Rect{cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1}, kBlack); break;
         }
     }
 }
@@ -140,13 +131,13 @@ void draw_scroll_bar(Window& w, HDC dc, int which, const ScrollBarLook& look) {
         Rect r = span(from, to);
         return l.vertical ? Rect{r.left + 1, r.top, r.right - 1, r.bottom} : Rect{r.left, r.top + 1, r.right, r.bottom - 1};
     };
-    fill(dc, l.bar, colours::scrollbar);
+    fill_rect(dc, l.bar, colours::scrollbar);
     outline(dc, l.bar);
 
     int thumb_at = look.thumb_at >= 0 ? std::clamp(look.thumb_at, l.thumb_min, l.thumb_max) : l.thumb_at;
-    if (l.thumb && look.pressed == ScrollPart::page_up) fill(dc, inside(l.arrow, thumb_at), kShaftInverted);
+    if (l.thumb && look.pressed == ScrollPart::page_up) fill_rect(dc, inside(l.arrow, thumb_at), kShaftInverted);
     if (l.thumb && look.pressed == ScrollPart::page_down)
-        fill(dc, inside(thumb_at + l.thumb, l.length - l.arrow), kShaftInverted);
+        fill_rect(dc, inside(thumb_at + l.thumb, l.length - l.arrow), kShaftInverted);
 
     bool up_pressed = look.pressed == ScrollPart::line_up, down_pressed = look.pressed == ScrollPart::line_down;
     Rect first = span(0, l.arrow), last = span(l.length - l.arrow, l.length);
@@ -175,7 +166,7 @@ void draw_scroll_bars(Window& w, HDC dc) {
         int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
         Rect corner{c.right, c.bottom, c.right + cx, c.bottom + cy};
         outline(dc, corner);
-        fill(dc, inset(corner, 1), colours::button_face);
+        fill_rect(dc, inset(corner, 1), colours::button_face);
     }
 }
 

@@ -7,6 +7,9 @@ namespace win16::user {
 
 // Classes
 ATOM register_class(const WNDCLASS& wc, bool system);
+// One of win16's own classes: its cursor a system cursor (IDC_), its background a stock brush
+// (-1: none).
+void register_system_class(LPCSTR name, WNDPROCFN proc, LPCSTR cursor, int stock_brush = -1);
 
 // Menus and combo boxes' drop-down lists: popups over everything that never take the
 // activation from the window they belong to.
@@ -75,6 +78,9 @@ void report_global_button(driver::GlobalPhase phase, Point screen);
 
 // Clipboard
 void release_clipboard();  // frees every format it holds
+
+// Fills r (in dc's coordinates) with a solid colour; an empty r draws nothing.
+void fill_rect(HDC dc, Rect r, COLORREF colour);
 
 // Colours of the standard Windows 3.1 scheme.
 namespace colours {
