@@ -8,7 +8,7 @@
 #include "dib_errors.h"
 #include "imaging.h"
 #include "scoped_system.h"
-#include "user/message_box.h"
+#include "user/dialogs/message_box.h"
 
 namespace {
 

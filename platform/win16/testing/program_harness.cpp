@@ -10,8 +10,8 @@
 #include "internal/system.h"
 #include "internal/user_internal.h"
 #include "startup/instance_lock.h"
-#include "user/message_box.h"
-#include "user/menu_layout.h"
+#include "user/dialogs/message_box.h"
+#include "user/menus/menu_layout.h"
 #include "user/user_state.h"
 #include "user/window_internal.h"
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "user/button_look.h"
-#include "user/control_classes.h"
+#include "user/controls/button_look.h"
+#include "user/controls/control_classes.h"
 
 namespace win16::user {
 namespace {

@@ -2,7 +2,7 @@
 // with a black border, check marks, right-aligned accelerator names and separators.
 #include <algorithm>
 
-#include "user/menu_layout.h"
+#include "user/menus/menu_layout.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

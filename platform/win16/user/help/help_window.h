@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "user/help_file.h"
+#include "user/help/help_file.h"
 #include "win16.h"
 
 namespace win16::user {

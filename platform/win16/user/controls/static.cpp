@@ -2,7 +2,7 @@
 // or framed rectangle. It never takes the focus and lets the pointer through to what lies below.
 #include <string>
 
-#include "user/control_classes.h"
+#include "user/controls/control_classes.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

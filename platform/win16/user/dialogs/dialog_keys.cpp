@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "user/dialog_state.h"
+#include "user/dialogs/dialog_state.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

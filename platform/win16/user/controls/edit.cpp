@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "user/control_classes.h"
+#include "user/controls/control_classes.h"
 
 namespace win16::user {
 namespace {

@@ -6,7 +6,7 @@
 #include "internal/gdi_internal.h"
 #include "internal/resource_lookup.h"
 #include "internal/system.h"
-#include "user/dialog_state.h"
+#include "user/dialogs/dialog_state.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

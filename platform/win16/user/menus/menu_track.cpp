@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "internal/system.h"
-#include "user/menu_layout.h"
+#include "user/menus/menu_layout.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

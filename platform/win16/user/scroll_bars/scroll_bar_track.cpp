@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "user/scroll_bar_parts.h"
+#include "user/scroll_bars/scroll_bar_parts.h"
 
 namespace win16::user {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "user/button_look.h"
-#include "user/control_classes.h"
+#include "user/controls/button_look.h"
+#include "user/controls/control_classes.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

@@ -1,7 +1,7 @@
 // The Windows 3.1 push button: a black outline with cut corners (two pixels thick for the default
 // button), a raised gray face with a white highlight and a gray shadow two pixels wide, and the
 // label centred on it.
-#include "user/button_look.h"
+#include "user/controls/button_look.h"
 
 #include "user/window_internal.h"
 

@@ -1,6 +1,6 @@
 // MessageBox: a modal box with an icon, the text and its buttons, in the Windows 3.1 look. It
 // disables its owner while it runs and gives the owner the activation back when it ends.
-#include "user/message_box.h"
+#include "user/dialogs/message_box.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "internal/system.h"
-#include "user/button_look.h"
+#include "user/controls/button_look.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

@@ -1,5 +1,5 @@
 // Registration of the standard controls and the helpers their procedures share.
-#include "user/control_classes.h"
+#include "user/controls/control_classes.h"
 
 namespace win16::user {
 

@@ -1,6 +1,6 @@
 // The help window: one per program, showing a help file's title, headings and paragraphs,
 // wrapped to its width, with a vertical scroll bar and the usual scrolling keys.
-#include "user/help_window.h"
+#include "user/help/help_window.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "user/help_file.h"
-#include "user/help_window.h"
+#include "user/help/help_file.h"
+#include "user/help/help_window.h"
 #include "user/window_internal.h"
 
 BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, DWORD) {

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "user/control_classes.h"
+#include "user/controls/control_classes.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
