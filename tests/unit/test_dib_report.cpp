@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "imaging.h"
 #include "scoped_system.h"
 #include "user/dialogs/message_box.h"

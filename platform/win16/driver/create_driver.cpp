@@ -2,7 +2,7 @@
 
 #include "driver.h"
 #include "virtual/virtual_driver.h"
-#include "x11/x11_driver.h"
+#include "x11/make_driver.h"
 
 namespace win16::driver {
 

@@ -8,7 +8,7 @@
 #include "gdi/fonts.h"
 #include "gdi/objects.h"
 #include "internal/handle_table.h"
-#include "internal/system.h"
+#include "core/system.h"
 
 namespace win16::gdi {
 

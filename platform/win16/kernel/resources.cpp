@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "internal/gdi_internal.h"
-#include "internal/resource_lookup.h"
+#include "kernel/resource_lookup.h"
 #include "win16.h"
 
 using namespace win16;

@@ -6,8 +6,8 @@
 #include <cctype>
 
 #include "internal/gdi_internal.h"
-#include "internal/kernel_internal.h"
-#include "internal/system.h"
+#include "kernel/kernel_internal.h"
+#include "core/system.h"
 #include "internal/user_internal.h"
 #include "startup/instance_lock.h"
 #include "user/dialogs/message_box.h"

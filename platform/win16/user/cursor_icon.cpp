@@ -6,8 +6,8 @@
 #include <string>
 
 #include "internal/gdi_internal.h"
-#include "internal/resource_lookup.h"
-#include "internal/system.h"
+#include "kernel/resource_lookup.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

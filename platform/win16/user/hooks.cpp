@@ -1,7 +1,7 @@
 // System-wide mouse hooks, fed by the driver's global observer of the right button.
 #include <vector>
 
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "driver/termination.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "internal/gdi_internal.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/foreign.h"
 #include "user/window_internal.h"
 

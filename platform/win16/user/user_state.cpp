@@ -1,7 +1,7 @@
 #include "user/user_state.h"
 
 #include "internal/gdi_internal.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "internal/user_internal.h"
 #include "user/window_internal.h"
 

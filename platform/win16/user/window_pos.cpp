@@ -1,7 +1,7 @@
 // Showing, moving, sizing and stacking windows.
 #include <algorithm>
 
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/foreign.h"
 #include "user/window_internal.h"
 

@@ -10,7 +10,7 @@
 #include "x11/connection.h"
 #include "x11/pointer_control.h"
 #include "x11/surfaces.h"
-#include "x11/x11_clipboard.h"
+#include "x11/clipboard_server.h"
 
 namespace win16::driver::x11 {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "internal/gdi_internal.h"
-#include "internal/resource_lookup.h"
-#include "internal/system.h"
+#include "kernel/resource_lookup.h"
+#include "core/system.h"
 #include "user/dialogs/dialog_state.h"
 #include "user/window_internal.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/controls/button_look.h"
 #include "user/window_internal.h"
 

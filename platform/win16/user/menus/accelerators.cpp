@@ -1,6 +1,6 @@
 // Accelerator tables and their translation into commands.
-#include "internal/resource_lookup.h"
-#include "internal/system.h"
+#include "kernel/resource_lookup.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 using namespace win16;

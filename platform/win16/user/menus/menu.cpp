@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "internal/resource_lookup.h"
-#include "internal/system.h"
+#include "kernel/resource_lookup.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

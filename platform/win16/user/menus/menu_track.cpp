@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/menus/menu_layout.h"
 #include "user/window_internal.h"
 

@@ -1,4 +1,4 @@
-#include "x11/x11_display_driver.h"
+#include "x11/display_driver.h"
 
 #include "termination.h"
 
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "x11/x11_driver.h"
+#include "x11/make_driver.h"
 
 namespace win16::driver {
 

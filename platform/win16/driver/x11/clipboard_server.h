@@ -11,7 +11,7 @@
 
 #include "x11/clipboard_requests.h"
 #include "x11/connection.h"
-#include "x11/x11_clipboard_transfers.h"
+#include "x11/clipboard_transfers.h"
 #include "x11/xlib.h"
 
 namespace win16::driver::x11 {

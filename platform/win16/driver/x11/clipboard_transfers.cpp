@@ -1,4 +1,4 @@
-#include "x11/x11_clipboard_transfers.h"
+#include "x11/clipboard_transfers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "x11/x11_clipboard.h"
+#include "x11/clipboard_server.h"
 
 #include <poll.h>
 

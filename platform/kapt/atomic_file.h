@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "dib_sink.h"
 
 namespace kapt {

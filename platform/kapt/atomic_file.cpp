@@ -1,5 +1,5 @@
 // The temporary file, its flush, and the rename.
-#include "dib_atomic_file.h"
+#include "atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include "x11/screen_reader.h"
 #include "x11/screen_writer.h"
 #include "x11/surfaces.h"
-#include "x11/x11_clipboard.h"
+#include "x11/clipboard_server.h"
 
 namespace win16::driver::x11 {
 
