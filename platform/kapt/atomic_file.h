@@ -11,7 +11,7 @@
 namespace kapt {
 
 // `produce` writes the file's contents to the sink it is given. The result is kDibOk or the code
-// that says what failed (dib_errors.h).
+// that says what failed (error_codes.h).
 WORD write_file_atomically(const char* path, const std::function<void(ByteSink&)>& produce);
 
 }  // namespace kapt
