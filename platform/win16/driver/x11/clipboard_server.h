@@ -1,7 +1,7 @@
 // The CLIPBOARD selection: owns it for the picture win16 copied and serves it to other programs as
 // image/png and image/bmp, with TARGETS, TIMESTAMP and MULTIPLE as every owner should. Requests come
 // from other programs and are checked before anything is written. Large data goes by INCR
-// (x11_clipboard_transfers.h). When the driver ends while we still own the clipboard, a running
+// (clipboard_transfers.h). When the driver ends while we still own the clipboard, a running
 // clipboard manager is asked to keep the data, so that pasting works after Pictavo is gone.
 #pragma once
 
