@@ -4,6 +4,7 @@
 
 #include "test_capture_support.h"
 #include "user/user_state.h"
+#include "user/window_internal.h"
 
 namespace pictavo_test {
 namespace {
@@ -17,7 +18,7 @@ protected:
     // a fresh system hook through the layer, each switch-off removes it.
     int hooks_installed() {
         int n = 0;
-        harness.call([&] { n = win16::user::state().next_hook; });
+        harness.call([&] { n = win16::user::mouse_hooks_installed(); });
         return n;
     }
 

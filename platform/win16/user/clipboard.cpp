@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "internal/gdi_internal.h"
@@ -11,6 +12,17 @@
 
 namespace win16::user {
 namespace {
+
+// Who has the clipboard open, who owns it, and its formats with their handles.
+struct Clipboard {
+    HWND open_by;
+    bool open = false;
+    bool changed = false;  // since it was opened: the desktop is offered the new contents
+    HWND owner;
+    std::map<UINT, WORD> formats;
+};
+
+Clipboard& clipboard() { return state().part<Clipboard>(); }
 
 void free_format(UINT format, WORD handle) {
     if (format == CF_BITMAP || format == CF_PALETTE) DeleteObject(HGDIOBJ(handle));
@@ -91,9 +103,9 @@ std::vector<uint8_t> encode_png(const PixelBuffer& p) {
 }
 
 void offer_to_desktop() {
-    auto& s = state();
-    auto it = s.clipboard.find(CF_BITMAP);
-    if (it == s.clipboard.end()) return;
+    auto& c = clipboard();
+    auto it = c.formats.find(CF_BITMAP);
+    if (it == c.formats.end()) return;
     auto pixels = gdi::bitmap_pixels(HBITMAP(it->second));
     if (!pixels || pixels->width <= 0 || pixels->height <= 0) return;
     sys().driver->offer_clipboard(encode_png(*pixels), encode_bmp(*pixels));
@@ -102,9 +114,9 @@ void offer_to_desktop() {
 }  // namespace
 
 void release_clipboard() {
-    auto& s = state();
-    for (auto [format, handle] : s.clipboard) free_format(format, handle);
-    s.clipboard.clear();
+    auto& c = clipboard();
+    for (auto [format, handle] : c.formats) free_format(format, handle);
+    c.formats.clear();
 }
 
 }  // namespace win16::user
@@ -113,59 +125,59 @@ using namespace win16;
 using namespace win16::user;
 
 BOOL OpenClipboard(HWND owner) {
-    auto& s = state();
-    if (s.clipboard_open) return FALSE;
-    s.clipboard_open = true;
-    s.clipboard_open_by = owner;
-    s.clipboard_changed = false;
+    auto& c = clipboard();
+    if (c.open) return FALSE;
+    c.open = true;
+    c.open_by = owner;
+    c.changed = false;
     return TRUE;
 }
 
 BOOL CloseClipboard() {
-    auto& s = state();
-    if (!s.clipboard_open) return FALSE;
-    s.clipboard_open = false;
-    if (s.clipboard_changed) offer_to_desktop();
-    s.clipboard_changed = false;
+    auto& c = clipboard();
+    if (!c.open) return FALSE;
+    c.open = false;
+    if (c.changed) offer_to_desktop();
+    c.changed = false;
     return TRUE;
 }
 
 BOOL EmptyClipboard() {
-    auto& s = state();
-    if (!s.clipboard_open) return FALSE;
+    auto& c = clipboard();
+    if (!c.open) return FALSE;
     release_clipboard();
-    s.clipboard_owner = s.clipboard_open_by;
-    s.clipboard_changed = true;
+    c.owner = c.open_by;
+    c.changed = true;
     return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-    auto& s = state();
-    if (!s.clipboard_open || !data) return HANDLE();
-    if (auto it = s.clipboard.find(format); it != s.clipboard.end()) free_format(format, it->second);
-    s.clipboard[format] = data.value;
-    s.clipboard_changed = true;
+    auto& c = clipboard();
+    if (!c.open || !data) return HANDLE();
+    if (auto it = c.formats.find(format); it != c.formats.end()) free_format(format, it->second);
+    c.formats[format] = data.value;
+    c.changed = true;
     return data;
 }
 
 HANDLE SetClipboardData(UINT format, HBITMAP bitmap) { return SetClipboardData(format, HANDLE(bitmap.value)); }
 
 HANDLE GetClipboardData(UINT format) {
-    auto& s = state();
-    if (!s.clipboard_open) return HANDLE();
-    auto it = s.clipboard.find(format);
-    return it == s.clipboard.end() ? HANDLE() : HANDLE(it->second);
+    auto& c = clipboard();
+    if (!c.open) return HANDLE();
+    auto it = c.formats.find(format);
+    return it == c.formats.end() ? HANDLE() : HANDLE(it->second);
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return state().clipboard.count(format) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) { return clipboard().formats.count(format) ? TRUE : FALSE; }
 
 UINT EnumClipboardFormats(UINT format) {
-    auto& s = state();
-    if (!s.clipboard_open) return 0;
-    auto it = format == 0 ? s.clipboard.begin() : s.clipboard.upper_bound(format);
-    return it == s.clipboard.end() ? 0 : it->first;
+    auto& c = clipboard();
+    if (!c.open) return 0;
+    auto it = format == 0 ? c.formats.begin() : c.formats.upper_bound(format);
+    return it == c.formats.end() ? 0 : it->first;
 }
 
-int CountClipboardFormats() { return static_cast<int>(state().clipboard.size()); }
+int CountClipboardFormats() { return static_cast<int>(clipboard().formats.size()); }
 
-HWND GetClipboardOwner() { return state().clipboard_owner; }
+HWND GetClipboardOwner() { return clipboard().owner; }

@@ -7,9 +7,19 @@
 namespace win16::user {
 namespace {
 
-using MouseHook = UserState::MouseHookEntry;
+struct MouseHook {
+    HHOOK handle;
+    HOOKPROC proc;
+};
 
-std::vector<MouseHook>& hooks() { return state().mouse_hooks; }
+// The installed hooks, oldest first, and the last handle given out.
+struct MouseHooks {
+    std::vector<MouseHook> installed;
+    WORD last_handle = 0;
+};
+
+MouseHooks& mouse_hooks() { return state().part<MouseHooks>(); }
+std::vector<MouseHook>& hooks() { return mouse_hooks().installed; }
 
 UINT message_for(driver::GlobalPhase phase) {
     switch (phase) {
@@ -40,6 +50,8 @@ void report_global_button(driver::GlobalPhase phase, Point at) {
     if (phase == driver::GlobalPhase::Press) sys().driver->decide_global_button(consumed);
 }
 
+WORD mouse_hooks_installed() { return mouse_hooks().last_handle; }
+
 }  // namespace win16::user
 
 using namespace win16;
@@ -48,9 +60,9 @@ using namespace win16::user;
 HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE, HTASK task) {
     // Only the system-wide mouse hook is offered.
     if (id != WH_MOUSE || !proc || task) return HHOOK();
-    auto& s = state();
-    WORD value = ++s.next_hook;
-    if (!value) value = ++s.next_hook;
+    auto& s = mouse_hooks();
+    WORD value = ++s.last_handle;
+    if (!value) value = ++s.last_handle;
     hooks().push_back(MouseHook{HHOOK(value), proc});
     sys().driver->set_global_mouse_observer(true);
     return HHOOK(value);

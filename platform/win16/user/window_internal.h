@@ -75,6 +75,7 @@ void report_lost_surface(const Window& w);
 // Mouse hooks: the driver's global observer reports the right button here; a press is kept
 // from the other programs when a hook says so.
 void report_global_button(driver::GlobalPhase phase, Point screen);
+WORD mouse_hooks_installed();  // hooks set since start (each SetWindowsHookEx makes a new one)
 
 // Clipboard
 void release_clipboard();  // frees every format it holds
