@@ -6,12 +6,6 @@
 namespace win16::driver {
 namespace {
 
-Rect clip(Rect r, Rect bounds) {
-    Rect c{std::max(r.left, bounds.left), std::max(r.top, bounds.top),
-           std::min(r.right, bounds.right), std::min(r.bottom, bounds.bottom)};
-    return c.empty() ? Rect{} : c;
-}
-
 // The arrow drawn into screen reads that ask for the cursor: 1 outline, 2 fill, hot spot 0,0.
 constexpr const char* kArrow[] = {
     "1",          "11",         "121",        "1221",       "12221",      "122221",
@@ -37,7 +31,7 @@ bool VirtualDriver::surface_visible(SurfaceId id) const {
 }
 
 bool VirtualDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
-    Rect on_screen = clip(rect, Rect{0, 0, width_, height_});
+    Rect on_screen = intersect(rect, Rect{0, 0, width_, height_});
     for (int y = on_screen.top; y < on_screen.bottom; ++y) {
         const uint32_t* src = framebuffer_.data() + static_cast<size_t>(y) * width_;
         uint32_t* dst = out + static_cast<size_t>(y - rect.top) * rect.width();
@@ -74,7 +68,7 @@ void VirtualDriver::draw_cursor(Rect rect, uint32_t* out) const {
 
 bool VirtualDriver::write_screen(Rect rect, const uint32_t* pixels) {
     if (!pixels) return false;
-    Rect on_screen = clip(rect, Rect{0, 0, width_, height_});
+    Rect on_screen = intersect(rect, Rect{0, 0, width_, height_});
     for (int y = on_screen.top; y < on_screen.bottom; ++y) {
         const uint32_t* src = pixels + static_cast<size_t>(y - rect.top) * rect.width();
         uint32_t* dst = framebuffer_.data() + static_cast<size_t>(y) * width_;
@@ -154,7 +148,7 @@ bool VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return false;
     Surface& s = it->second;
-    Rect area = clip(dirty, Rect{0, 0, std::min(buffer.width, s.rect.width()),
+    Rect area = intersect(dirty, Rect{0, 0, std::min(buffer.width, s.rect.width()),
                                  std::min(buffer.height, s.rect.height())});
     for (int y = area.top; y < area.bottom; ++y) {
         const uint32_t* src = buffer.pixels + static_cast<size_t>(y) * buffer.stride;
@@ -169,7 +163,7 @@ bool VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
 
 void VirtualDriver::show_pixels_of(SurfaceId id, Rect screen_area) {
     const Surface& s = surfaces_.at(id);
-    Rect area = clip(clip(screen_area, s.rect), Rect{0, 0, width_, height_});
+    Rect area = intersect(intersect(screen_area, s.rect), Rect{0, 0, width_, height_});
     if (area.empty()) return;
     auto pos = find_in_stack(id);
     std::vector<Rect> above;
@@ -189,7 +183,7 @@ void VirtualDriver::show_pixels_of(SurfaceId id, Rect screen_area) {
 }
 
 void VirtualDriver::recompose(Rect area) {
-    area = clip(area, Rect{0, 0, width_, height_});
+    area = intersect(area, Rect{0, 0, width_, height_});
     if (area.empty()) return;
     for (int y = area.top; y < area.bottom; ++y)
         std::fill_n(framebuffer_.data() + static_cast<size_t>(y) * width_ + area.left, area.width(),
@@ -197,7 +191,7 @@ void VirtualDriver::recompose(Rect area) {
     for (SurfaceId id : stack_) {
         const Surface& s = surfaces_.at(id);
         if (!s.visible) continue;
-        Rect part = clip(area, s.rect);
+        Rect part = intersect(area, s.rect);
         for (int y = part.top; y < part.bottom; ++y)
             std::copy_n(s.image.data() + static_cast<size_t>(y - s.rect.top) * s.rect.width() +
                             (part.left - s.rect.left),
