@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "test_capture_support.h"
+#include "user/help/help_window.h"
 #include "user/user_state.h"
 #include "user/window_internal.h"
 
@@ -174,7 +175,7 @@ TEST_F(CommandTest, ExitIsPostedAndEndsTheProgram) {
 TEST_F(CommandTest, HelpOpensPictavoHlpAndDialogCommandsRunTheirDialogs) {
     command(IDM_HELPCONTENTS);
     std::string help;
-    harness.call([&] { help = win16::user::state().last_help_file; });
+    harness.call([&] { help = win16::user::help_state().last_file; });
     EXPECT_EQ(help, "PICTAVO.HLP");
     // The help file beside the program opens in the help window, at its title.
     EXPECT_FALSE(harness.message_box()) << "the help file was not found";

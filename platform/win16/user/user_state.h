@@ -143,7 +143,6 @@ public:
 
     std::vector<Timer> timers;
 
-
     HWND focus, active, capture;
     HCURSOR cursor;
     unsigned modifiers = 0;      // driver::Modifier bits as last seen
@@ -151,12 +150,8 @@ public:
     bool alt_pressed_alone = false;
     POINT last_pointer{0, 0};
 
-
     // Watches every message delivered to a window procedure (the tests' spy).
     std::function<void(HWND, UINT, WPARAM, LPARAM)> spy;
-    // Counts calls to WinHelp and message boxes for callers that want to know (tests).
-    std::string last_help_file;
-    HWND help_window;  // the help window, while it is open
     std::optional<uint64_t> termination_seen_at;  // when a termination signal became WM_QUIT
 
     // The menu bar item highlighted while its window's menu is tracked.
@@ -164,9 +159,9 @@ public:
     int menu_bar_hilite = -1;
     bool menu_tracking = false;
 
-    // State that one file of USER alone uses (the clipboard, the hooks, other programs' windows,
-    // the loaded cursors): that file defines its type and reaches it here. Made on first use,
-    // it goes with the rest of the state.
+    // State that one file or folder of USER alone uses (the clipboard, the hooks, other
+    // programs' windows, the loaded cursors, help): it defines its type and reaches it here.
+    // Made on first use, it goes with the rest of the state.
     template <class Part>
     Part& part() {
         std::shared_ptr<void>& slot = parts_[std::type_index(typeid(Part))];

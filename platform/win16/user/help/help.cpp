@@ -14,7 +14,7 @@ BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, DWORD) {
         return TRUE;
     }
     std::string name = file ? std::string(file, strnlen(file, 260)) : std::string();
-    state().last_help_file = name;
+    help_state().last_file = name;
     std::optional<std::string> path = find_help_file(name, help_folders());
     std::optional<HelpDocument> doc = path ? load_help_file(*path) : std::nullopt;
     if (!doc) {

@@ -160,7 +160,7 @@ LRESULT CALLBACK help_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_DESTROY:
-        if (state().help_window == hwnd) state().help_window = HWND();
+        if (help_state().window == hwnd) help_state().window = HWND();
         return 0;
     default: break;
     }
@@ -168,6 +168,8 @@ LRESULT CALLBACK help_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 }  // namespace
+
+HelpState& help_state() { return state().part<HelpState>(); }
 
 void register_help_class() {
     register_system_class(kHelpClass, help_proc, IDC_ARROW, WHITE_BRUSH);
@@ -180,7 +182,7 @@ HWND show_help(const HelpDocument& doc, const std::string& file_name) {
     v->heading_font = gdi::create_font("Helv", 17, true);
     v->text_font = gdi::create_font("Helv", 15, false);
 
-    HWND hwnd = state().help_window;
+    HWND hwnd = help_state().window;
     if (!IsWindow(hwnd)) {
         int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         int w = std::min(560, std::max(200, sw - 80)), h = std::min(480, std::max(150, sh - 80));
@@ -188,7 +190,7 @@ HWND show_help(const HelpDocument& doc, const std::string& file_name) {
         hwnd = CreateWindow(kHelpClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VSCROLL,
                             std::max(0, sw - w - 40), 40, w, h, HWND(), HMENU(), HINSTANCE(), nullptr);
         if (!hwnd) return HWND();
-        state().help_window = hwnd;
+        help_state().window = hwnd;
     }
     window(hwnd)->internal = v;
     v->top = 0;
@@ -202,8 +204,8 @@ HWND show_help(const HelpDocument& doc, const std::string& file_name) {
 }
 
 void close_help() {
-    if (IsWindow(state().help_window)) DestroyWindow(state().help_window);
-    state().help_window = HWND();
+    if (IsWindow(help_state().window)) DestroyWindow(help_state().window);
+    help_state().window = HWND();
 }
 
 }  // namespace win16::user

@@ -16,4 +16,11 @@ HWND show_help(const HelpDocument& doc, const std::string& file_name);
 // Closes the help window if it is open.
 void close_help();
 
+// What WinHelp keeps: the file last asked for (the tests read it) and the window while it is open.
+struct HelpState {
+    std::string last_file;
+    HWND window;
+};
+HelpState& help_state();
+
 }  // namespace win16::user
