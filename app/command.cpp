@@ -48,14 +48,7 @@ static void ToggleOption(HWND hwnd, WORD id, WORD FAR* lpfFlag)
 static void ClearImage(HWND hwnd)
 {
     app.fShowSplash = 0;
-    if (app.hbmCapture) {
-        DeleteObject(app.hbmCapture);
-        app.hbmCapture = 0;
-    }
-    if (app.hpalCapture) {
-        DeleteObject(app.hpalCapture);
-        app.hpalCapture = 0;
-    }
+    FreePicture();
     InvalidateRect(hwnd, NULL, TRUE);
     UpdateWindow(hwnd);
     app.fHaveImage = 0;

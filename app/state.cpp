@@ -19,5 +19,17 @@ void ResetAppState(void)
     app.flZoom = 1.0f;
 }
 
+void FreePicture(void)
+{
+    if (app.hbmCapture) {
+        DeleteObject(app.hbmCapture);
+        app.hbmCapture = 0;
+    }
+    if (app.hpalCapture) {
+        DeleteObject(app.hpalCapture);
+        app.hpalCapture = 0;
+    }
+}
+
 /* Static storage starts with the initial values. */
 [[maybe_unused]] static const int s_fStateReady = (ResetAppState(), 1);

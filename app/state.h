@@ -36,6 +36,7 @@ typedef struct tagAppState {
     WORD fHookInstalled;
     WORD fCapturing;
     WORD idCaptureTimer;
+    WORD wSecondsLeft;    /* delays over 65 seconds: ticks of one second still to wait */
     HWND hwndTarget;
     RECT rcSelect;
     POINT ptAnchor;
@@ -57,6 +58,9 @@ extern const float ZoomFactors[4];
 /* Puts every field back to its value at start (the state is static storage: this is what the
    process starts with, and what an in-process test starts each run with). */
 void ResetAppState(void);
+
+/* Deletes the picture and its palette and zeroes both (each only if it is there). */
+void FreePicture(void);
 
 #define ID_CAPTURETIMER 100
 

@@ -65,10 +65,7 @@ LRESULT FAR PASCAL WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             app.fHookInstalled = 0;
         }
         DeleteObject(app.hbmSplash);
-        if (app.hbmCapture)
-            DeleteObject(app.hbmCapture);
-        if (app.hpalCapture)
-            DeleteObject(app.hpalCapture);
+        FreePicture();
         PostQuitMessage(0);
         return 0;
 

@@ -11,7 +11,7 @@
 
 #include "driver/driver.h"
 #include "imaging.h"
-#include "internal/system.h"
+#include "core/system.h"
 
 namespace {
 

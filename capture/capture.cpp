@@ -7,9 +7,8 @@
 #include "state.h"
 
 /* The platform's timer takes its period as 16-bit milliseconds, which holds at most 65 seconds.
-   Longer delays tick once a second and count the seconds down here. */
+   Longer delays tick once a second and count the seconds down in wSecondsLeft. */
 #define MAXTIMERSECONDS 65
-static WORD wSecondsLeft;
 
 static void GetScreenRect(RECT FAR* lprc)
 {
@@ -45,6 +44,9 @@ static void ReportGrabFailure(void)
                app.szAppName, MB_OK | MB_ICONEXCLAMATION);
 }
 
+/* The desktop window picked in a window mode. Unlike the Desktop mode it stores the picture
+   itself and skips the ending of CaptureByMode: the splash flag keeps its value and the main
+   window is repainted only when FinishCapture shows it again. */
 static void CaptureWholeScreen(void)
 {
     RECT rc;
@@ -158,11 +160,11 @@ void CaptureOrDelay(HWND hwnd)
         return;
     }
     if (app.wTimerSeconds <= MAXTIMERSECONDS) {
-        wSecondsLeft = 0;
+        app.wSecondsLeft = 0;
         app.idCaptureTimer = SetTimer(hwnd, ID_CAPTURETIMER, (UINT)(WORD)(app.wTimerSeconds * 1000u), NULL);
     }
     else {
-        wSecondsLeft = app.wTimerSeconds;
+        app.wSecondsLeft = app.wTimerSeconds;
         app.idCaptureTimer = SetTimer(hwnd, ID_CAPTURETIMER, 1000, NULL);
     }
     if (!app.idCaptureTimer)
@@ -173,11 +175,11 @@ void CaptureTimerTick(HWND hwnd)
 {
     if (!app.fCapturing)
         return;
-    if (wSecondsLeft > 1) {
-        wSecondsLeft--;
+    if (app.wSecondsLeft > 1) {
+        app.wSecondsLeft--;
         return;
     }
-    wSecondsLeft = 0;
+    app.wSecondsLeft = 0;
     KillTimer(hwnd, app.idCaptureTimer);
     MessageBeep(0);
     FinishCapture(hwnd);
@@ -191,14 +193,7 @@ void StartCapture(HWND hwnd)
     }
     app.fCapturing = 1;
     ShowWindow(hwnd, SW_HIDE);
-    if (app.hbmCapture) {
-        DeleteObject(app.hbmCapture);
-        app.hbmCapture = 0;
-    }
-    if (app.hpalCapture) {
-        DeleteObject(app.hpalCapture);
-        app.hpalCapture = 0;
-    }
+    FreePicture();
     if (app.wCaptureMode == IDM_RECTANGLE || app.wCaptureMode == IDM_FIXEDRECT)
         return;
     if (app.wCaptureMode == IDM_WINDOW || app.wCaptureMode == IDM_CLIENT) {

@@ -8,7 +8,7 @@
 
 #include "fuzz_check.h"
 #include "internal/gdi_internal.h"
-#include "internal/resource_lookup.h"
+#include "kernel/resource_lookup.h"
 
 namespace {
 

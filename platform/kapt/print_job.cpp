@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "dib_layout.h"
 #include "imaging.h"
 #include "locked_block.h"

@@ -1,5 +1,5 @@
 // ReportDibError: the user reads what went wrong, in words, never a bare number.
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "imaging.h"
 
 namespace kapt {

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "bmp_write.h"
-#include "dib_atomic_file.h"
+#include "atomic_file.h"
 #include "dib_layout.h"
 #include "imaging.h"
 #include "locked_block.h"

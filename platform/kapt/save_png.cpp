@@ -2,7 +2,7 @@
 // exactly as SaveDIB replaces a bitmap file.
 #include <new>
 
-#include "dib_atomic_file.h"
+#include "atomic_file.h"
 #include "dib_layout.h"
 #include "imaging.h"
 #include "locked_block.h"

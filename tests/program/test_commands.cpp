@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "test_capture_support.h"
+#include "user/help/help_window.h"
 #include "user/user_state.h"
+#include "user/window_internal.h"
 
 namespace pictavo_test {
 namespace {
@@ -17,7 +19,7 @@ protected:
     // a fresh system hook through the layer, each switch-off removes it.
     int hooks_installed() {
         int n = 0;
-        harness.call([&] { n = win16::user::state().next_hook; });
+        harness.call([&] { n = win16::user::mouse_hooks_installed(); });
         return n;
     }
 
@@ -173,7 +175,7 @@ TEST_F(CommandTest, ExitIsPostedAndEndsTheProgram) {
 TEST_F(CommandTest, HelpOpensPictavoHlpAndDialogCommandsRunTheirDialogs) {
     command(IDM_HELPCONTENTS);
     std::string help;
-    harness.call([&] { help = win16::user::state().last_help_file; });
+    harness.call([&] { help = win16::user::help_state().last_file; });
     EXPECT_EQ(help, "PICTAVO.HLP");
     // The help file beside the program opens in the help window, at its title.
     EXPECT_FALSE(harness.message_box()) << "the help file was not found";

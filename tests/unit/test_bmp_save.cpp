@@ -6,7 +6,7 @@
 
 #include "bmp_read.h"
 #include "bmp_write.h"
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "imaging.h"
 #include "scoped_system.h"
 #include "test_dib_support.h"

@@ -21,7 +21,7 @@
 
 #include "commdlg.h"
 #include "scoped_system.h"
-#include "user/message_box.h"
+#include "user/dialogs/message_box.h"
 #include "user/user_state.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "internal/gdi_internal.h"
 #include "scoped_system.h"
+#include "internal/user_internal.h"
 #include "user/user_state.h"
 
 namespace {
@@ -117,7 +118,7 @@ protected:
     static bool checked(HWND button) { return SendMessage(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
     uint32_t pixel(HWND ctl, int x, int y) {
-        win16::flush_surfaces();
+        win16::user::flush_surfaces();
         auto p = on_screen(ctl, x, y);
         return system.desktop().framebuffer()[static_cast<size_t>(p.y * kScreenW + p.x)];
     }

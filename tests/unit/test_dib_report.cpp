@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "imaging.h"
 #include "scoped_system.h"
-#include "user/message_box.h"
+#include "user/dialogs/message_box.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "user/help_file.h"
+#include "user/help/help_file.h"
 
 namespace {
 

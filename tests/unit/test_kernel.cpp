@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/kernel_internal.h"
+#include "kernel/kernel_internal.h"
 #include "testing/scoped_system.h"
 #include "win16.h"
 

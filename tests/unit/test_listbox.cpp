@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "scoped_system.h"
+#include "internal/user_internal.h"
 #include "user/user_state.h"
 
 namespace {
@@ -144,7 +145,7 @@ protected:
     }
     uint32_t pixel(HWND w, int x, int y) {
         UpdateWindow(w);
-        win16::flush_surfaces();
+        win16::user::flush_surfaces();
         POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
         ClientToScreen(w, &p);
         return system.desktop().framebuffer()[static_cast<size_t>(p.y * kScreenW + p.x)];

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "bmp_read.h"
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "imaging.h"
 #include "scoped_system.h"
 #include "test_dib_support.h"

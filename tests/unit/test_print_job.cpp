@@ -9,7 +9,7 @@
 
 #include <set>
 
-#include "dib_errors.h"
+#include "error_codes.h"
 #include "imaging.h"
 #include "scoped_system.h"
 #include "test_print_support.h"

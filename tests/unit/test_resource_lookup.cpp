@@ -7,7 +7,7 @@
 #include <iterator>
 #include <random>
 
-#include "internal/resource_lookup.h"
+#include "kernel/resource_lookup.h"
 
 namespace {
 

@@ -18,6 +18,7 @@ using win16::driver::PixelView;
 using win16::driver::SurfaceId;
 using win16::driver::SurfaceKind;
 using Kind = win16::driver::Event::Kind;
+using Phase = win16::driver::GlobalPhase;
 
 class X11Input : public ::testing::Test {
 protected:
@@ -49,9 +50,9 @@ protected:
         ASSERT_EQ(run(argv), 0) << "xdotool failed (is it installed?)";
     }
 
-    std::optional<Event> next_global(int phase) {
+    std::optional<Event> next_global(win16::driver::GlobalPhase phase) {
         return wait_for_event(*driver, [phase](const Event& e) {
-            return e.kind == Kind::GlobalButton && e.global_phase == phase;
+            return e.kind == Kind::GlobalButton && e.phase == phase;
         });
     }
 
@@ -222,14 +223,14 @@ protected:
 TEST_F(X11GlobalObserver, AConsumedPressIsFollowedToItsRelease) {
     driver->set_global_mouse_observer(true);
     xdotool({"mousemove", "100", "110", "mousedown", "3", "mousemove", "150", "160", "mouseup", "3"});
-    const auto down = next_global(516);
+    const auto down = next_global(Phase::Press);
     ASSERT_TRUE(down);
     EXPECT_EQ(down->pos, (Point{100, 110}));
     driver->decide_global_button(true);
-    const auto move = next_global(512);
+    const auto move = next_global(Phase::Move);
     ASSERT_TRUE(move);
     EXPECT_EQ(move->pos, (Point{150, 160}));
-    const auto up = next_global(517);
+    const auto up = next_global(Phase::Release);
     ASSERT_TRUE(up);
     EXPECT_EQ(up->pos, (Point{150, 160}));
     driver->set_global_mouse_observer(false);
@@ -238,7 +239,7 @@ TEST_F(X11GlobalObserver, AConsumedPressIsFollowedToItsRelease) {
 TEST_F(X11GlobalObserver, APressLetGoReachesTheWindowUnderThePointer) {
     driver->set_global_mouse_observer(true);
     xdotool({"mousemove", "450", "450", "click", "3"});
-    const auto down = next_global(516);
+    const auto down = next_global(Phase::Press);
     ASSERT_TRUE(down);
     driver->decide_global_button(false);
     EXPECT_TRUE(target_gets_right_press());
@@ -247,7 +248,7 @@ TEST_F(X11GlobalObserver, APressLetGoReachesTheWindowUnderThePointer) {
 TEST_F(X11GlobalObserver, AnUndecidedPressIsLetGoWhenTheProgramMovesOn) {
     driver->set_global_mouse_observer(true);
     xdotool({"mousemove", "450", "450", "click", "3"});
-    ASSERT_TRUE(next_global(516));
+    ASSERT_TRUE(next_global(Phase::Press));
     driver->next_event();  // asked for more without deciding
     EXPECT_TRUE(target_gets_right_press()) << "the desktop's pointer must not stay frozen";
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/x11/x11_display_driver.h"
-#include "driver/x11/x11_driver.h"
+#include "driver/x11/display_driver.h"
+#include "driver/x11/make_driver.h"
 #include "driver/x11/xlib.h"
 
 namespace x11_test {

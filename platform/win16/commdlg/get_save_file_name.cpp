@@ -6,8 +6,8 @@
 
 #include "commdlg/save_dialog.h"
 #include "commdlg/standard_template.h"
-#include "internal/resource_lookup.h"
-#include "user/dialog_state.h"
+#include "kernel/resource_lookup.h"
+#include "user/dialogs/dialog_state.h"
 
 namespace win16::commdlg {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "commdlg/library_state.h"
 #include "commdlg/save_dialog.h"
-#include "internal/system.h"
+#include "core/system.h"
 
 namespace win16::commdlg {
 namespace {

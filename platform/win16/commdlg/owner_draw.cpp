@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commdlg/save_dialog.h"
-#include "user/button_look.h"
+#include "user/controls/button_look.h"
 
 namespace win16::commdlg {
 namespace {

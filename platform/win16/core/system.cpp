@@ -1,10 +1,10 @@
-#include "internal/system.h"
+#include "core/system.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "internal/gdi_internal.h"
-#include "internal/kernel_internal.h"
+#include "kernel/kernel_internal.h"
 #include "internal/user_internal.h"
 #include "gdi/gdi_state.h"
 #include "user/user_state.h"
@@ -51,7 +51,5 @@ void shutdown() {
     kernel::destroy_state();
     running().reset();
 }
-
-void flush_surfaces() { user::flush_surfaces(); }
 
 }  // namespace win16

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "driver/driver.h"
-#include "driver/virtual/virtual_driver.h"
-#include "driver/x11/x11_driver.h"
+#include "driver.h"
+#include "virtual/virtual_driver.h"
+#include "x11/make_driver.h"
 
 namespace win16::driver {
 

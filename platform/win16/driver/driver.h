@@ -28,6 +28,26 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The common part of two rectangles; an empty Rect{} when they do not meet.
+inline Rect intersect(Rect a, Rect b) {
+    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.empty()) return Rect{};
+    return r;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect unite(Rect a, Rect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+inline Rect offset(Rect r, int dx, int dy) {
+    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 // A view of 32-bit 0x00RRGGBB pixels; stride counts pixels.
 struct PixelView {
     const uint32_t* pixels = nullptr;
@@ -60,6 +80,10 @@ struct CursorImage {
 
 enum class MouseButton { Left, Right, Middle };
 
+// What the global mouse observer reports of the right button: the press, each move while it is
+// held, the release.
+enum class GlobalPhase { Press, Move, Release };
+
 // Modifier bits carried by input events.
 enum Modifier : unsigned { ModShift = 1, ModControl = 2, ModAlt = 4 };
 
@@ -71,15 +95,17 @@ struct Event {
         KeyDown,        // vk, ch (the character the key types, 0 if none), modifiers
         KeyUp,          // vk, modifiers
         FocusIn,        // surface got the keyboard focus
-        FocusOut,       // surface lost it
+        FocusOut,       // surface lost it (win16 keeps its active window until another of
+                        // its own surfaces gets FocusIn, as the platform's focus stays in the task)
         CloseRequest,   // the window manager asks the surface to close
         Moved,          // the window manager moved the surface; pos = new top-left
         Resized,        // the window manager changed its size; rect = new outer rectangle
         Minimized,      // the window manager iconified the surface
         Restored,       // the window manager showed the iconified surface again
-        Exposed,        // part of the surface must be shown again (the driver does it itself)
-        GlobalButton,   // the global mouse observer: a right-button press/move/release anywhere
-        Quit            // the display went away
+        GlobalButton,   // the global mouse observer: the right button's phase, anywhere
+        Quit            // no input can ever come again (the virtual desktop with nobody at the
+                        // other end): the program is asked to end. A display that goes away
+                        // ends the process in the driver, with a message.
     };
     Kind kind = Kind::PointerMove;
     SurfaceId surface = 0;  // the surface that has the pointer / focus, 0 for the root
@@ -89,7 +115,7 @@ struct Event {
     int vk = 0;             // platform virtual-key code
     char32_t ch = 0;
     unsigned modifiers = 0;
-    int global_phase = 0;   // GlobalButton: 516 down, 512 move, 517 up
+    GlobalPhase phase = GlobalPhase::Press;  // GlobalButton
     uint64_t time_ms = 0;
 };
 
@@ -105,22 +131,26 @@ public:
     // Reads what the screen shows inside rect (clipped to the screen: outside pixels are left
     // untouched in out). out has rect.width() * rect.height() pixels. False on failure.
     virtual bool read_screen(Rect rect, bool with_cursor, uint32_t* out) = 0;
-    // Writes pixels straight onto the screen, over every window (inversion feedback).
-    virtual void write_screen(Rect rect, const uint32_t* pixels) = 0;
+    // Writes pixels straight onto the screen, over every window (inversion feedback). False when
+    // the screen could not take them.
+    virtual bool write_screen(Rect rect, const uint32_t* pixels) = 0;
 
     // --- our surfaces
     virtual SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
                                      std::string_view title) = 0;
     virtual void destroy_surface(SurfaceId) = 0;
-    virtual void show_surface(SurfaceId, bool visible) = 0;
-    virtual void move_surface(SurfaceId, Rect outer) = 0;  // also resizes
+    // Show, hide, move or resize a surface; false when the surface is unknown to the driver.
+    virtual bool show_surface(SurfaceId, bool visible) = 0;
+    virtual bool move_surface(SurfaceId, Rect outer) = 0;
     // Asks the window manager to iconify a shown surface; it reports Restored when the user brings
     // it back. False when nothing can show it as an icon (no window manager): it stays as it is.
     virtual bool minimize_surface(SurfaceId) = 0;
     virtual void raise_surface(SurfaceId) = 0;
     virtual void set_surface_title(SurfaceId, std::string_view title) = 0;
-    // Shows the dirty part of the surface's backing buffer; the view is the whole buffer.
-    virtual void present(SurfaceId, PixelView buffer, Rect dirty) = 0;
+    // Shows the dirty part of the surface's backing buffer; the view is the whole buffer. False
+    // when nothing could be shown (an unknown surface, a buffer the display cannot hold, no
+    // memory for the transfer): the caller keeps the part dirty and offers it again later.
+    virtual bool present(SurfaceId, PixelView buffer, Rect dirty) = 0;
     virtual void set_focus(SurfaceId) = 0;
 
     // --- other programs' windows (none on the virtual desktop: there they are our windows of

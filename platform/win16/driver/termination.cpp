@@ -1,4 +1,4 @@
-#include "driver/termination.h"
+#include "termination.h"
 
 #include <fcntl.h>
 #include <signal.h>

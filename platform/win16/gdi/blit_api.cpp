@@ -31,10 +31,7 @@ BOOL blit(HDC hdcDst, int x, int y, int width, int height, HDC hdcSrc, int xSrc,
     uint32_t pattern;
     if (!pattern_for(*dst, code, pattern)) return TRUE;
     Rect to = to_device(*dst, logical_rect(x, y, width, height));
-    if (!raster::uses_source(code)) {
-        fill_device_rect(*dst, to, code, pattern);
-        return TRUE;
-    }
+    if (!raster::uses_source(code)) return fill_device_rect(*dst, to, code, pattern) ? TRUE : FALSE;
     DcObject* src = find_dc(hdcSrc);
     if (!src) return FALSE;
     if (!stretch) {
@@ -44,7 +41,8 @@ BOOL blit(HDC hdcDst, int x, int y, int width, int height, HDC hdcSrc, int xSrc,
     Rect from = to_device(*src, logical_rect(xSrc, ySrc, wSrc, hSrc));
     bool mirror_x = (width < 0) != (wSrc < 0), mirror_y = (height < 0) != (hSrc < 0);
     try {
-        transfer(*dst, to, dc_source(*src, *dst), from, mirror_x, mirror_y, code, pattern);
+        if (!transfer(*dst, to, dc_source(*src, *dst), from, mirror_x, mirror_y, code, pattern))
+            return FALSE;  // the screen could not be read or written
     } catch (const std::bad_alloc&) {
         return FALSE;  // the screen's pixels or an overlap's copy could not be had
     }

@@ -56,22 +56,22 @@ PixelBuffer* drawing_buffer(const DcObject& dc) {
     return dc.kind == DcKind::Buffer ? dc.buffer.get() : selected_bitmap(dc);
 }
 
-void draw_pixels(DcObject& dc, Rect area, const std::function<void(const Canvas&)>& draw) {
+bool draw_pixels(DcObject& dc, Rect area, const std::function<void(const Canvas&)>& draw) {
     area = intersect(area, device_bounds(dc));
-    if (area.empty()) return;
+    if (area.empty()) return true;
     if (dc.kind != DcKind::Screen) {
         PixelBuffer* target = drawing_buffer(dc);
-        if (!target) return;
+        if (!target) return true;
         draw(Canvas{target, Point{0, 0}});
         target->mark_dirty(area);
-        return;
+        return true;
     }
     // The screen: what our windows show must be on it first, then read, change, write back.
-    flush_surfaces();
+    state().prepare_screen();
     PixelBuffer copy(area.width(), area.height());
-    if (!sys().driver->read_screen(area, false, copy.pixels.data())) return;
+    if (!sys().driver->read_screen(area, false, copy.pixels.data())) return false;
     draw(Canvas{&copy, Point{area.left, area.top}});
-    sys().driver->write_screen(area, copy.pixels.data());
+    return sys().driver->write_screen(area, copy.pixels.data());
 }
 
 ReadView read_pixels(DcObject& dc, Rect area) {
@@ -80,7 +80,7 @@ ReadView read_pixels(DcObject& dc, Rect area) {
         view.canvas = Canvas{drawing_buffer(dc), Point{0, 0}};
         return view;
     }
-    flush_surfaces();
+    state().prepare_screen();
     view.copy = std::make_unique<PixelBuffer>(std::max(area.width(), 0), std::max(area.height(), 0));
     if (!area.empty()) sys().driver->read_screen(area, dc.with_cursor, view.copy->pixels.data());
     view.canvas = Canvas{view.copy.get(), Point{area.left, area.top}};

@@ -42,8 +42,8 @@ uint32_t device_colour(const DcObject& dc, COLORREF colour);
 uint32_t palette_colour(const DcObject& dc, unsigned index);
 
 // Runs draw over area (device coordinates, clipped here to the device bounds); nothing happens
-// when the clipped area is empty.
-void draw_pixels(DcObject& dc, Rect area, const std::function<void(const Canvas&)>& draw);
+// when the clipped area is empty. False when the screen could not be read or written.
+bool draw_pixels(DcObject& dc, Rect area, const std::function<void(const Canvas&)>& draw);
 
 // Pixels of area for reading (area must lie inside the device bounds). The screen is copied;
 // other DCs are read in place.

@@ -186,10 +186,7 @@ int StretchDIBits(HDC hdc, int xDst, int yDst, int wDst, int hDst, int xSrc, int
     if (raster::uses_pattern(code) && !brush_pattern(*dc, dc->attributes.brush.value, pattern))
         return std::abs(hSrc);
     Rect to = to_device(*dc, normalized(xDst, yDst, xDst + wDst, yDst + hDst));
-    if (!raster::uses_source(code)) {
-        fill_device_rect(*dc, to, code, pattern);
-        return std::abs(hSrc);
-    }
+    if (!raster::uses_source(code)) return fill_device_rect(*dc, to, code, pattern) ? std::abs(hSrc) : 0;
     PixelBuffer decoded;
     if (!decode_caller_bits(layout, caller_colours(dc, info, layout, usage), bits, layout.height,
                             decoded))
@@ -208,6 +205,7 @@ int StretchDIBits(HDC hdc, int xDst, int yDst, int wDst, int hDst, int xSrc, int
     source.bounds = decoded.bounds();
     source.read = [&decoded](Rect) { return ReadView{nullptr, Canvas{&decoded, win16::Point{0, 0}}}; };
     if (is_monochrome(*dc)) source.convert.kind = SourceConversion::Kind::NearestMono;
-    transfer(*dc, to, source, from, (wDst < 0) != (wSrc < 0), (hDst < 0) != (hSrc < 0), code, pattern);
-    return std::abs(hSrc);
+    return transfer(*dc, to, source, from, (wDst < 0) != (wSrc < 0), (hDst < 0) != (hSrc < 0), code, pattern)
+               ? std::abs(hSrc)
+               : 0;
 }

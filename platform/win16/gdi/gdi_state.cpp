@@ -28,6 +28,8 @@ void init_state() {
 
 void destroy_state() { sys().gdi.reset(); }
 
+void set_before_screen_access(void (*hook)()) { state().before_screen_access = hook; }
+
 size_t live_object_count() {
     if (!booted() || !sys().gdi) return 0;
     size_t count = 0;

@@ -8,7 +8,7 @@
 #include "gdi/fonts.h"
 #include "gdi/objects.h"
 #include "internal/handle_table.h"
-#include "internal/system.h"
+#include "core/system.h"
 
 namespace win16::gdi {
 
@@ -24,6 +24,12 @@ public:
     HBITMAP default_bitmap;  // the 1x1 monochrome bitmap of a fresh memory DC
     bool generic_rops = false;  // PICTAVO_GENERIC_ROPS=1: every raster op through the general path
     int last_print_error = PRERR_NONE;  // GetPrintError
+    void (*before_screen_access)() = nullptr;  // set_before_screen_access
+
+    // What the windows show must be on the screen before it is read or changed directly.
+    void prepare_screen() const {
+        if (before_screen_access) before_screen_access();
+    }
 
     // The object of a handle if it is of kind T, else null.
     template <class T>

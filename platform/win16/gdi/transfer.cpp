@@ -70,7 +70,7 @@ bool copy_screen_into_bitmap(DcObject& destination, Rect area, const SourceImage
     if (!target || target->monochrome || span.width() != area.width() ||
         span.height() != area.height() || area.left != 0 || area.width() != target->width)
         return false;
-    flush_surfaces();
+    state().prepare_screen();
     if (!sys().driver->read_screen(span, source.screen->with_cursor, target->row(area.top)))
         return false;
     target->mark_dirty(area);
@@ -94,33 +94,33 @@ bool brush_pattern(const DcObject& dc, WORD brush, uint32_t& pattern) {
     return true;
 }
 
-void fill_device_rect(DcObject& dc, Rect area, uint8_t code, uint32_t pattern) {
+bool fill_device_rect(DcObject& dc, Rect area, uint8_t code, uint32_t pattern) {
     bool generic = state().generic_rops;
-    draw_pixels(dc, area, [&](const Canvas& canvas) {
+    return draw_pixels(dc, area, [&](const Canvas& canvas) {
         Rect r = intersect(area, device_bounds(dc));
         for (int y = r.top; y < r.bottom; ++y)
             raster::combine_row(code, canvas.at(r.left, y), nullptr, pattern, r.width(), generic);
     });
 }
 
-void transfer(DcObject& destination, Rect to, const SourceImage& source, Rect from, bool mirror_x,
+bool transfer(DcObject& destination, Rect to, const SourceImage& source, Rect from, bool mirror_x,
               bool mirror_y, uint8_t code, uint32_t pattern) {
-    if (to.empty() || from.empty()) return;
+    if (to.empty() || from.empty()) return true;
     Rect area = intersect(to, device_bounds(destination));
-    if (area.empty()) return;
+    if (area.empty()) return true;
     Mapping columns = map_axis(area.left, area.right, to.left, to.width(), from.left, from.width(),
                                mirror_x, source.bounds.left, source.bounds.right);
     Mapping rows = map_axis(area.top, area.bottom, to.top, to.height(), from.top, from.height(),
                             mirror_y, source.bounds.top, source.bounds.bottom);
-    if (columns.source.empty() || rows.source.empty()) return;
+    if (columns.source.empty() || rows.source.empty()) return true;
     area = Rect{area.left + columns.first, area.top + rows.first,
                 area.left + columns.first + static_cast<int>(columns.source.size()),
                 area.top + rows.first + static_cast<int>(rows.source.size())};
 
     Rect span = span_of(columns, rows);
-    if (copy_screen_into_bitmap(destination, area, source, span, mirror_x || mirror_y, code)) return;
+    if (copy_screen_into_bitmap(destination, area, source, span, mirror_x || mirror_y, code)) return true;
     ReadView view = source.read(span);
-    if (!view.canvas.pixels) return;
+    if (!view.canvas.pixels) return true;
     PixelBuffer* target = drawing_buffer(destination);
     if (target && view.canvas.pixels == target) {
         // Source and destination share pixels: work from a copy so that overlaps come out right.
@@ -136,7 +136,7 @@ void transfer(DcObject& destination, Rect to, const SourceImage& source, Rect fr
     bool generic = state().generic_rops;
     int width = area.width();
     std::vector<uint32_t> row(one_to_one ? 0 : static_cast<size_t>(width));
-    draw_pixels(destination, area, [&](const Canvas& canvas) {
+    return draw_pixels(destination, area, [&](const Canvas& canvas) {
         for (int y = area.top; y < area.bottom; ++y) {
             int sy = rows.source[static_cast<size_t>(y - area.top)];
             const uint32_t* src;

@@ -43,12 +43,12 @@ struct SourceImage {
 
 // Draws the source rectangle `from` onto the destination rectangle `to` (device coordinates,
 // both normalised). Destination pixels whose source pixel lies outside the source's bounds are
-// left alone.
-void transfer(DcObject& destination, Rect to, const SourceImage& source, Rect from, bool mirror_x,
+// left alone. False when the screen could not be read or written.
+bool transfer(DcObject& destination, Rect to, const SourceImage& source, Rect from, bool mirror_x,
               bool mirror_y, uint8_t code, uint32_t pattern);
 
-// A pattern-and-destination operation over a device rectangle.
-void fill_device_rect(DcObject& dc, Rect area, uint8_t code, uint32_t pattern);
+// A pattern-and-destination operation over a device rectangle; false as draw_pixels.
+bool fill_device_rect(DcObject& dc, Rect area, uint8_t code, uint32_t pattern);
 
 // The pattern colour of the DC's brush on its device; false for the null brush.
 bool brush_pattern(const DcObject& dc, WORD brush, uint32_t& pattern);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal/pixel_buffer.h"
 #include "win16.h"
@@ -39,6 +40,16 @@ HBITMAP create_bitmap(PixelBuffer pixels);
 // 0x00RRGGBB pixels, top row first. Accepts 1/4/8/24/32 bits, BI_RGB, BI_RLE4, BI_RLE8; returns
 // false with a reason on anything malformed, never reading outside data.
 bool decode_dib(const uint8_t* data, size_t size, PixelBuffer& out, std::string& error);
+
+// A picture as a 24-bit BMP file or a PNG file, in memory; empty when the view holds no pixels
+// or memory ran out. The clipboard offers both; the test harness saves its screenshots as PNG.
+std::vector<uint8_t> encode_bmp(driver::PixelView pixels);
+std::vector<uint8_t> encode_png(driver::PixelView pixels);
+
+// GDI draws on the screen itself (screen DCs, grabs) while USER keeps windows in buffers of their
+// own: before the screen is read or written, USER shows what it has drawn. USER registers the
+// hook at start-up; GDI knows no windows.
+void set_before_screen_access(void (*hook)());
 
 // Every GDI object alive apart from the stock objects: DCs, bitmaps, brushes, pens, fonts,
 // palettes, regions.

@@ -13,23 +13,9 @@ namespace win16 {
 using driver::Point;
 using driver::Rect;
 
-inline Rect intersect(Rect a, Rect b) {
-    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-    if (r.empty()) return Rect{};
-    return r;
-}
-
-inline Rect unite(Rect a, Rect b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
-}
-
-inline Rect offset(Rect r, int dx, int dy) {
-    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
+using driver::intersect;
+using driver::offset;
+using driver::unite;
 
 // Asks the kernel to back a large buffer (a screen-sized picture) with huge pages: a few faults
 // instead of thousands when it is first filled. Small buffers are left alone.

@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "internal/global_memory.h"
-#include "internal/system.h"
+#include "kernel/global_memory.h"
+#include "core/system.h"
 #include "kernel/kernel_state.h"
 #include "win16.h"
 

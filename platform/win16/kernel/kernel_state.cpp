@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "internal/kernel_internal.h"
-#include "internal/system.h"
+#include "kernel/kernel_internal.h"
+#include "core/system.h"
 
 namespace win16::kernel {
 

@@ -1,7 +1,7 @@
 // KERNEL's part of the context object: what the program has allocated from the system.
 #pragma once
 
-#include "internal/global_memory.h"
+#include "kernel/global_memory.h"
 
 namespace win16::kernel {
 

@@ -1,4 +1,4 @@
-#include "internal/resource_lookup.h"
+#include "kernel/resource_lookup.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,9 +1,8 @@
-// LoadString and LoadBitmap over the program's compiled resources.
+// LoadString over the program's compiled resources.
 #include <algorithm>
 #include <cstring>
 
-#include "internal/gdi_internal.h"
-#include "internal/resource_lookup.h"
+#include "kernel/resource_lookup.h"
 #include "win16.h"
 
 using namespace win16;
@@ -19,15 +18,4 @@ int LoadString(HINSTANCE, UINT id, LPSTR buffer, int max) {
     std::copy_n(text, n, buffer);
     buffer[n] = '\0';
     return static_cast<int>(n);
-}
-
-HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
-    if (!instance || !name) return HBITMAP();
-    const res::Resource* r = res::find_resource(win16_program_module, res::Type::Bitmap, name);
-    if (!r || !r->data) return HBITMAP();
-    auto* blob = static_cast<const res::Blob*>(r->data);
-    PixelBuffer pixels;
-    std::string error;
-    if (!gdi::decode_dib(blob->data, blob->size, pixels, error)) return HBITMAP();
-    return gdi::create_bitmap(std::move(pixels));
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/termination.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "startup/instance_lock.h"
 #include "win16.h"
 

@@ -1,40 +1,19 @@
-#include <png.h>
-
+// Screenshots of the tests: the layer's own PNG encoder, written to a file.
 #include <cstdio>
-#include <memory>
 #include <vector>
 
+#include "internal/gdi_internal.h"
 #include "testing/program_harness.h"
 
 namespace win16::testing {
 
 bool write_png(const std::string& path, const uint32_t* pixels, int width, int height) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    const std::vector<uint8_t> png = gdi::encode_png(driver::PixelView{pixels, width, height, width});
+    if (png.empty()) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace win16::testing

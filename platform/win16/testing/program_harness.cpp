@@ -6,12 +6,12 @@
 #include <cctype>
 
 #include "internal/gdi_internal.h"
-#include "internal/kernel_internal.h"
-#include "internal/system.h"
+#include "kernel/kernel_internal.h"
+#include "core/system.h"
 #include "internal/user_internal.h"
 #include "startup/instance_lock.h"
-#include "user/message_box.h"
-#include "user/menu_layout.h"
+#include "user/dialogs/message_box.h"
+#include "user/menus/menu_layout.h"
 #include "user/user_state.h"
 #include "user/window_internal.h"
 

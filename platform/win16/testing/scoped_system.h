@@ -2,7 +2,7 @@
 #pragma once
 
 #include "driver/virtual/virtual_driver.h"
-#include "internal/system.h"
+#include "core/system.h"
 
 namespace win16::testing {
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "internal/gdi_internal.h"
-#include "internal/resource_lookup.h"
-#include "internal/system.h"
+#include "kernel/resource_lookup.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -23,14 +24,21 @@ std::string cache_key(const char* kind, LPCSTR name) {
     return key;
 }
 
+// LoadCursor and LoadIcon hand out one handle per name.
+struct LoadedCursors {
+    std::map<std::string, WORD> by_key;
+};
+
+std::map<std::string, WORD>& loaded() { return state().part<LoadedCursors>().by_key; }
+
 WORD remember(const std::string& key, std::unique_ptr<CursorIcon> object) {
     WORD h = state().cursors.add(std::move(object));
-    if (h) state().loaded_cursors[key] = h;
+    if (h) loaded()[key] = h;
     return h;
 }
 
 std::optional<WORD> cached(const std::string& key) {
-    auto& m = state().loaded_cursors;
+    auto& m = loaded();
     auto it = m.find(key);
     if (it == m.end()) return std::nullopt;
     return it->second;

@@ -1,5 +1,5 @@
 // Activation, the keyboard focus and the mouse capture.
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/foreign.h"
 #include "user/window_internal.h"
 

@@ -2,18 +2,28 @@
 // (under the pointer, or active), and every question about them goes to the driver, which asks
 // the display server: their place, their title, whether they are shown.
 #include <algorithm>
+#include <map>
 
 #include "internal/gdi_internal.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/foreign.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
+namespace {
+
+// The handle each foreign window got when first met, by the driver's id.
+struct ForeignHandles {
+    std::map<uint64_t, WORD> by_id;
+};
+
+}  // namespace
 
 HWND foreign_hwnd(uint64_t id) {
     if (!id) return HWND();
     auto& s = state();
-    if (auto it = s.foreign_handles.find(id); it != s.foreign_handles.end() && window(HWND(it->second)))
+    auto& handles = s.part<ForeignHandles>().by_id;
+    if (auto it = handles.find(id); it != handles.end() && window(HWND(it->second)))
         return HWND(it->second);
     auto w = std::make_unique<Window>();
     w->foreign = id;
@@ -21,7 +31,7 @@ HWND foreign_hwnd(uint64_t id) {
     HWND h(s.windows.add(std::move(w)));
     if (!h) return HWND();
     window(h)->handle = h;
-    s.foreign_handles[id] = h.value;
+    handles[id] = h.value;
     return h;
 }
 

@@ -1,18 +1,39 @@
 // System-wide mouse hooks, fed by the driver's global observer of the right button.
 #include <vector>
 
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
 namespace {
 
-using MouseHook = UserState::MouseHookEntry;
+struct MouseHook {
+    HHOOK handle;
+    HOOKPROC proc;
+};
 
-std::vector<MouseHook>& hooks() { return state().mouse_hooks; }
+// The installed hooks, oldest first, and the last handle given out.
+struct MouseHooks {
+    std::vector<MouseHook> installed;
+    WORD last_handle = 0;
+};
 
-void report(int phase, Point at) {
-    UINT message = phase == 516 ? WM_RBUTTONDOWN : phase == 517 ? WM_RBUTTONUP : WM_MOUSEMOVE;
+MouseHooks& mouse_hooks() { return state().part<MouseHooks>(); }
+std::vector<MouseHook>& hooks() { return mouse_hooks().installed; }
+
+UINT message_for(driver::GlobalPhase phase) {
+    switch (phase) {
+    case driver::GlobalPhase::Press: return WM_RBUTTONDOWN;
+    case driver::GlobalPhase::Release: return WM_RBUTTONUP;
+    case driver::GlobalPhase::Move: break;
+    }
+    return WM_MOUSEMOVE;
+}
+
+}  // namespace
+
+void report_global_button(driver::GlobalPhase phase, Point at) {
+    const UINT message = message_for(phase);
     MOUSEHOOKSTRUCT mhs{};
     mhs.pt = POINT{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)};
     mhs.hwnd = WindowFromPoint(mhs.pt);
@@ -25,10 +46,12 @@ void report(int phase, Point at) {
             consumed = true;
             break;
         }
-    if (phase == 516) sys().driver->decide_global_button(consumed);
+    // The driver holds the press until told whether it stays ours.
+    if (phase == driver::GlobalPhase::Press) sys().driver->decide_global_button(consumed);
 }
 
-}  // namespace
+WORD mouse_hooks_installed() { return mouse_hooks().last_handle; }
+
 }  // namespace win16::user
 
 using namespace win16;
@@ -37,11 +60,10 @@ using namespace win16::user;
 HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE, HTASK task) {
     // Only the system-wide mouse hook is offered.
     if (id != WH_MOUSE || !proc || task) return HHOOK();
-    auto& s = state();
-    WORD value = ++s.next_hook;
-    if (!value) value = ++s.next_hook;
+    auto& s = mouse_hooks();
+    WORD value = ++s.last_handle;
+    if (!value) value = ++s.last_handle;
     hooks().push_back(MouseHook{HHOOK(value), proc});
-    s.global_mouse_hook = report;
     sys().driver->set_global_mouse_observer(true);
     return HHOOK(value);
 }
@@ -51,7 +73,6 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
     auto before = list.size();
     std::erase_if(list, [&](const MouseHook& h) { return h.handle == hook; });
     if (list.empty()) {
-        state().global_mouse_hook = nullptr;
         sys().driver->set_global_mouse_observer(false);
     }
     return list.size() != before ? TRUE : FALSE;

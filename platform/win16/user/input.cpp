@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "driver/termination.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -206,13 +206,9 @@ void pump_driver() {
         case K::Restored:
             if (Window* w = top_level_for_surface(e->surface)) restore_minimized(*w, false);
             break;
-        case K::GlobalButton:
-            if (state().global_mouse_hook)
-                state().global_mouse_hook(e->global_phase, e->pos);
-            break;
+        case K::GlobalButton: report_global_button(e->phase, e->pos); break;
         case K::Quit: PostQuitMessage(1); break;
-        case K::FocusOut:
-        case K::Exposed: break;
+        case K::FocusOut: break;
         }
     }
 }

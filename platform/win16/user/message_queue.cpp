@@ -2,7 +2,8 @@
 // WM_PAINT when nothing else waits. One thread; sent messages call the procedure directly.
 #include <algorithm>
 
-#include "internal/system.h"
+#include "core/system.h"
+#include "internal/user_internal.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

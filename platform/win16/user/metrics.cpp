@@ -1,5 +1,5 @@
 // GetSystemMetrics: the sizes of a Windows 3.1 VGA desktop.
-#include "internal/system.h"
+#include "core/system.h"
 #include "win16.h"
 
 int GetSystemMetrics(int index) {

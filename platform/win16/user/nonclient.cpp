@@ -23,44 +23,35 @@ int border_width(const Window& w) {
 
 int caption_button_width() { return GetSystemMetrics(SM_CXSIZE) + 1; }
 
-void fill(HDC dc, Rect r, COLORREF colour) {
-    if (r.empty()) return;
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT rc;
-    SetRect(&rc, r.left, r.top, r.right, r.bottom);
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
-}
-
 // The band of width b inside the window's edge, leaving what it surrounds alone.
 void fill_band(HDC dc, Rect r, int b, COLORREF colour) {
-    fill(dc, Rect{r.left, r.top, r.right, r.top + b}, colour);
-    fill(dc, Rect{r.left, r.bottom - b, r.right, r.bottom}, colour);
-    fill(dc, Rect{r.left, r.top + b, r.left + b, r.bottom - b}, colour);
-    fill(dc, Rect{r.right - b, r.top + b, r.right, r.bottom - b}, colour);
+    fill_rect(dc, Rect{r.left, r.top, r.right, r.top + b}, colour);
+    fill_rect(dc, Rect{r.left, r.bottom - b, r.right, r.bottom}, colour);
+    fill_rect(dc, Rect{r.left, r.top + b, r.left + b, r.bottom - b}, colour);
+    fill_rect(dc, Rect{r.right - b, r.top + b, r.right, r.bottom - b}, colour);
 }
 
 void frame_line(HDC dc, Rect r, COLORREF colour) {
-    fill(dc, Rect{r.left, r.top, r.right, r.top + 1}, colour);
-    fill(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, colour);
-    fill(dc, Rect{r.left, r.top, r.left + 1, r.bottom}, colour);
-    fill(dc, Rect{r.right - 1, r.top, r.right, r.bottom}, colour);
+    fill_rect(dc, Rect{r.left, r.top, r.right, r.top + 1}, colour);
+    fill_rect(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    fill_rect(dc, Rect{r.left, r.top, r.left + 1, r.bottom}, colour);
+    fill_rect(dc, Rect{r.right - 1, r.top, r.right, r.bottom}, colour);
 }
 
 // A raised gray button of the caption (minimise, maximise) with its arrow(s).
 void draw_caption_button(HDC dc, Rect r, int arrows_up, int arrows_down) {
-    fill(dc, r, colours::button_face);
-    fill(dc, Rect{r.left, r.top, r.right - 1, r.top + 1}, colours::button_highlight);
-    fill(dc, Rect{r.left, r.top, r.left + 1, r.bottom - 1}, colours::button_highlight);
-    fill(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, colours::button_shadow);
-    fill(dc, Rect{r.right - 1, r.top, r.right, r.bottom}, colours::button_shadow);
+    fill_rect(dc, r, colours::button_face);
+    fill_rect(dc, Rect{r.left, r.top, r.right - 1, r.top + 1}, colours::button_highlight);
+    fill_rect(dc, Rect{r.left, r.top, r.left + 1, r.bottom - 1}, colours::button_highlight);
+    fill_rect(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, colours::button_shadow);
+    fill_rect(dc, Rect{r.right - 1, r.top, r.right, r.bottom}, colours::button_shadow);
     int cx = (r.left + r.right) / 2;
     int total = arrows_up + arrows_down;
     int cy = (r.top + r.bottom) / 2 - (total == 2 ? 4 : 2);
     auto arrow = [&](int top, bool up) {
         for (int i = 0; i < 4; ++i) {
             int half = up ? i : 3 - i;
-            fill(dc, Rect{cx - half, top + i, cx + half + 1, top + i + 1}, RGB(0, 0, 0));
+            fill_rect(dc, Rect{cx - half, top + i, cx + half + 1, top + i + 1}, RGB(0, 0, 0));
         }
     };
     int y = cy;
@@ -173,12 +164,12 @@ void paint_frame(Window& w) {
         // The sizing corners' marks.
         int c = GetSystemMetrics(SM_CYCAPTION);
         for (int x : {c, width - c - 1}) {
-            fill(dc, Rect{x, 0, x + 1, b}, colours::window_frame);
-            fill(dc, Rect{x, height - b, x + 1, height}, colours::window_frame);
+            fill_rect(dc, Rect{x, 0, x + 1, b}, colours::window_frame);
+            fill_rect(dc, Rect{x, height - b, x + 1, height}, colours::window_frame);
         }
         for (int y : {c, height - c - 1}) {
-            fill(dc, Rect{0, y, b, y + 1}, colours::window_frame);
-            fill(dc, Rect{width - b, y, width, y + 1}, colours::window_frame);
+            fill_rect(dc, Rect{0, y, b, y + 1}, colours::window_frame);
+            fill_rect(dc, Rect{width - b, y, width, y + 1}, colours::window_frame);
         }
     } else if (has_dialog_frame(w)) {
         fill_band(dc, Rect{0, 0, width, height}, b, active ? colours::active_caption : colours::inactive_caption);
@@ -190,25 +181,25 @@ void paint_frame(Window& w) {
 
     Rect cap = caption_rect(w);
     if (!cap.empty()) {
-        fill(dc, cap, active ? colours::active_caption : colours::inactive_caption);
-        fill(dc, Rect{cap.left, cap.bottom, cap.right, cap.bottom + 1}, colours::window_frame);
+        fill_rect(dc, cap, active ? colours::active_caption : colours::inactive_caption);
+        fill_rect(dc, Rect{cap.left, cap.bottom, cap.right, cap.bottom + 1}, colours::window_frame);
         Rect sys = sysmenu_box(w);
         if (!sys.empty()) {
-            fill(dc, sys, colours::button_face);
-            fill(dc, Rect{sys.right - 1, sys.top, sys.right, sys.bottom}, colours::window_frame);
+            fill_rect(dc, sys, colours::button_face);
+            fill_rect(dc, Rect{sys.right - 1, sys.top, sys.right, sys.bottom}, colours::window_frame);
             // The bar of the system-menu box, with its shadow.
             int bar_top = (sys.top + sys.bottom) / 2 - 2;
-            fill(dc, Rect{sys.left + 3, bar_top + 1, sys.right - 2, bar_top + 4}, colours::button_shadow);
-            fill(dc, Rect{sys.left + 2, bar_top, sys.right - 4, bar_top + 3}, RGB(0, 0, 0));
-            fill(dc, Rect{sys.left + 3, bar_top + 1, sys.right - 5, bar_top + 2}, colours::button_highlight);
+            fill_rect(dc, Rect{sys.left + 3, bar_top + 1, sys.right - 2, bar_top + 4}, colours::button_shadow);
+            fill_rect(dc, Rect{sys.left + 2, bar_top, sys.right - 4, bar_top + 3}, RGB(0, 0, 0));
+            fill_rect(dc, Rect{sys.left + 3, bar_top + 1, sys.right - 5, bar_top + 2}, colours::button_highlight);
         }
         Rect mx = max_box(w), mn = min_box(w);
         if (!mx.empty()) {
-            fill(dc, Rect{mx.left, mx.top, mx.left + 1, mx.bottom}, colours::window_frame);
+            fill_rect(dc, Rect{mx.left, mx.top, mx.left + 1, mx.bottom}, colours::window_frame);
             draw_caption_button(dc, Rect{mx.left + 1, mx.top, mx.right, mx.bottom}, 1, w.maximized ? 1 : 0);
         }
         if (!mn.empty()) {
-            fill(dc, Rect{mn.left, mn.top, mn.left + 1, mn.bottom}, colours::window_frame);
+            fill_rect(dc, Rect{mn.left, mn.top, mn.left + 1, mn.bottom}, colours::window_frame);
             draw_caption_button(dc, Rect{mn.left + 1, mn.top, mn.right, mn.bottom}, 0, 1);
         }
         int text_left = sys.empty() ? cap.left : sys.right;
@@ -223,7 +214,7 @@ void paint_frame(Window& w) {
 
     Rect bar = menu_bar_rect(w);
     if (!bar.empty()) {
-        fill(dc, Rect{bar.left, bar.bottom, bar.right, bar.bottom + 1}, colours::window_frame);
+        fill_rect(dc, Rect{bar.left, bar.bottom, bar.right, bar.bottom + 1}, colours::window_frame);
         draw_menu_bar(w, dc);
     }
     draw_scroll_bars(w, dc);

@@ -1,9 +1,10 @@
 // Update regions, WM_PAINT, BeginPaint/EndPaint and window DCs. Every window draws into the
 // backing buffer of its top-level window; flush_surfaces() shows what changed.
 #include <algorithm>
+#include <cstdio>
 
 #include "internal/gdi_internal.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/foreign.h"
 #include "user/window_internal.h"
 
@@ -99,14 +100,29 @@ HWND find_window_to_paint() {
 }  // namespace win16::user
 
 namespace win16::user {
+void fill_rect(HDC dc, Rect r, COLORREF colour) {
+    if (r.empty()) return;
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT rc;
+    SetRect(&rc, r.left, r.top, r.right, r.bottom);
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+}
+
 void flush_surfaces() {
     if (!booted() || !sys().user) return;
     auto& s = state();
     for (auto& [value, w] : s.windows) {
         if (!w->surface || !w->buffer || w->buffer->dirty.empty()) continue;
-        if (w->visible()) sys().driver->present(w->surface, w->buffer->view(), w->buffer->dirty);
+        // What the display could not take stays dirty and is offered again at the next flush.
+        if (w->visible() && !sys().driver->present(w->surface, w->buffer->view(), w->buffer->dirty))
+            continue;
         w->buffer->dirty = Rect{};
     }
+}
+
+void report_lost_surface(const Window& w) {
+    std::fprintf(stderr, "pictavo: the display lost the window \"%.60s\"\n", w.text.c_str());
 }
 }  // namespace win16::user
 

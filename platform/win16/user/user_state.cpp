@@ -1,6 +1,7 @@
 #include "user/user_state.h"
 
-#include "internal/system.h"
+#include "internal/gdi_internal.h"
+#include "core/system.h"
 #include "internal/user_internal.h"
 #include "user/window_internal.h"
 
@@ -30,6 +31,7 @@ void init_state() {
     s.desktop = HWND(s.windows.add(std::move(desktop)));
     window(s.desktop)->handle = s.desktop;
     register_system_classes();
+    gdi::set_before_screen_access(flush_surfaces);
 }
 
 void destroy_state() {
@@ -49,6 +51,7 @@ void destroy_state() {
     // What the clipboard held goes with the system.
     release_clipboard();
     sys().driver->set_global_mouse_observer(false);
+    gdi::set_before_screen_access(nullptr);
     sys().user.reset();
 }
 

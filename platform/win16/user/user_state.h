@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "internal/handle_table.h"
@@ -143,9 +144,6 @@ public:
 
     std::vector<Timer> timers;
 
-    std::map<uint64_t, WORD> foreign_handles;       // driver id -> handle, made on first sight
-    std::map<std::string, WORD> loaded_cursors;  // LoadCursor/LoadIcon hand out one handle per name
-
     HWND focus, active, capture;
     HCURSOR cursor;
     unsigned modifiers = 0;      // driver::Modifier bits as last seen
@@ -153,33 +151,27 @@ public:
     bool alt_pressed_alone = false;
     POINT last_pointer{0, 0};
 
-    // The global mouse observer's reports (phase 516/512/517 and the screen point).
-    std::function<void(int, Point)> global_mouse_hook;
-    struct MouseHookEntry {
-        HHOOK handle;
-        HOOKPROC proc;
-    };
-    std::vector<MouseHookEntry> mouse_hooks;
-    WORD next_hook = 0;
-
     // Watches every message delivered to a window procedure (the tests' spy).
     std::function<void(HWND, UINT, WPARAM, LPARAM)> spy;
-    // Counts calls to WinHelp and message boxes for callers that want to know (tests).
-    std::string last_help_file;
-    HWND help_window;  // the help window, while it is open
     std::optional<uint64_t> termination_seen_at;  // when a termination signal became WM_QUIT
-
-    // The clipboard: who has it open, who owns it, and its formats with their handles.
-    HWND clipboard_open_by;
-    bool clipboard_open = false;
-    bool clipboard_changed = false;
-    HWND clipboard_owner;
-    std::map<UINT, WORD> clipboard;
 
     // The menu bar item highlighted while its window's menu is tracked.
     HWND menu_bar_window;
     int menu_bar_hilite = -1;
     bool menu_tracking = false;
+
+    // State that one file or folder of USER alone uses (the clipboard, the hooks, other
+    // programs' windows, the loaded cursors, help): it defines its type and reaches it here.
+    // Made on first use, it goes with the rest of the state.
+    template <class Part>
+    Part& part() {
+        std::shared_ptr<void>& slot = parts_[std::type_index(typeid(Part))];
+        if (!slot) slot = std::make_shared<Part>();
+        return *static_cast<Part*>(slot.get());
+    }
+
+private:
+    std::map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
 UserState& state();

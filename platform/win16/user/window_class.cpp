@@ -50,6 +50,15 @@ ATOM register_class(const WNDCLASS& wc, bool system) {
     return static_cast<ATOM>(0xC000 + state().classes.size());
 }
 
+void register_system_class(LPCSTR name, WNDPROCFN proc, LPCSTR cursor, int stock_brush) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    wc.hCursor = LoadCursor(HINSTANCE(), cursor);
+    if (stock_brush >= 0) wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(stock_brush));
+    register_class(wc, true);
+}
+
 }  // namespace win16::user
 
 using namespace win16::user;

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "internal/gdi_internal.h"
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

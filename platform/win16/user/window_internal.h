@@ -7,6 +7,9 @@ namespace win16::user {
 
 // Classes
 ATOM register_class(const WNDCLASS& wc, bool system);
+// One of win16's own classes: its cursor a system cursor (IDC_), its background a stock brush
+// (-1: none).
+void register_system_class(LPCSTR name, WNDPROCFN proc, LPCSTR cursor, int stock_brush = -1);
 
 // Menus and combo boxes' drop-down lists: popups over everything that never take the
 // activation from the window they belong to.
@@ -73,8 +76,20 @@ void destroy_cursor_icon(WORD handle);
 // Input
 void set_capture_grab();
 
+// The driver no longer knows a top-level window's surface: said on stderr, as the window can
+// neither show nor hide.
+void report_lost_surface(const Window& w);
+
+// Mouse hooks: the driver's global observer reports the right button here; a press is kept
+// from the other programs when a hook says so.
+void report_global_button(driver::GlobalPhase phase, Point screen);
+WORD mouse_hooks_installed();  // hooks set since start (each SetWindowsHookEx makes a new one)
+
 // Clipboard
 void release_clipboard();  // frees every format it holds
+
+// Fills r (in dc's coordinates) with a solid colour; an empty r draws nothing.
+void fill_rect(HDC dc, Rect r, COLORREF colour);
 
 // Colours of the standard Windows 3.1 scheme.
 namespace colours {

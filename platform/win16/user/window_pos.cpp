@@ -1,7 +1,7 @@
 // Showing, moving, sizing and stacking windows.
 #include <algorithm>
 
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/foreign.h"
 #include "user/window_internal.h"
 
@@ -47,20 +47,23 @@ void set_window_pos(Window& w, Rect new_rect, UINT flags, bool tell_driver) {
         if (!w.is_child()) resize_buffer(w);
     }
     if (!(flags & SWP_NOZORDER)) raise_in_parent(w);
-    if (tell_driver && w.surface && (moved || size_changed)) sys().driver->move_surface(w.surface, w.rect);
+    if (tell_driver && w.surface && (moved || size_changed) &&
+        !sys().driver->move_surface(w.surface, w.rect))
+        report_lost_surface(w);
 
     if (flags & SWP_SHOWWINDOW && !w.visible()) {
         w.style |= WS_VISIBLE;
         if (w.surface) {
-            sys().driver->move_surface(w.surface, w.rect);
-            sys().driver->show_surface(w.surface, true);
-            sys().driver->raise_surface(w.surface);
+            if (sys().driver->move_surface(w.surface, w.rect) && sys().driver->show_surface(w.surface, true))
+                sys().driver->raise_surface(w.surface);
+            else
+                report_lost_surface(w);
         }
         invalidate_all(w);
     } else if (flags & SWP_HIDEWINDOW && w.visible()) {
         w.style &= ~WS_VISIBLE;
-        if (w.surface) sys().driver->show_surface(w.surface, false);
-        else invalidate_screen_area(old_screen, hwnd);
+        if (!w.surface) invalidate_screen_area(old_screen, hwnd);
+        else if (!sys().driver->show_surface(w.surface, false)) report_lost_surface(w);
         auto& s = state();
         if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
             s.focus = HWND();

@@ -3,7 +3,7 @@
 // manager gives the window on its own.
 #include <algorithm>
 
-#include "internal/system.h"
+#include "core/system.h"
 #include "user/window_internal.h"
 
 namespace win16::user {

@@ -1,16 +1,10 @@
-#include "driver/virtual/virtual_driver.h"
+#include "virtual/virtual_driver.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace win16::driver {
 namespace {
-
-Rect clip(Rect r, Rect bounds) {
-    Rect c{std::max(r.left, bounds.left), std::max(r.top, bounds.top),
-           std::min(r.right, bounds.right), std::min(r.bottom, bounds.bottom)};
-    return c.empty() ? Rect{} : c;
-}
 
 // The arrow drawn into screen reads that ask for the cursor: 1 outline, 2 fill, hot spot 0,0.
 constexpr const char* kArrow[] = {
@@ -37,7 +31,7 @@ bool VirtualDriver::surface_visible(SurfaceId id) const {
 }
 
 bool VirtualDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
-    Rect on_screen = clip(rect, Rect{0, 0, width_, height_});
+    Rect on_screen = intersect(rect, Rect{0, 0, width_, height_});
     for (int y = on_screen.top; y < on_screen.bottom; ++y) {
         const uint32_t* src = framebuffer_.data() + static_cast<size_t>(y) * width_;
         uint32_t* dst = out + static_cast<size_t>(y - rect.top) * rect.width();
@@ -72,14 +66,16 @@ void VirtualDriver::draw_cursor(Rect rect, uint32_t* out) const {
         }
 }
 
-void VirtualDriver::write_screen(Rect rect, const uint32_t* pixels) {
-    Rect on_screen = clip(rect, Rect{0, 0, width_, height_});
+bool VirtualDriver::write_screen(Rect rect, const uint32_t* pixels) {
+    if (!pixels) return false;
+    Rect on_screen = intersect(rect, Rect{0, 0, width_, height_});
     for (int y = on_screen.top; y < on_screen.bottom; ++y) {
         const uint32_t* src = pixels + static_cast<size_t>(y - rect.top) * rect.width();
         uint32_t* dst = framebuffer_.data() + static_cast<size_t>(y) * width_;
         std::copy(src + (on_screen.left - rect.left), src + (on_screen.right - rect.left),
                   dst + on_screen.left);
     }
+    return true;
 }
 
 SurfaceId VirtualDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId, std::string_view) {
@@ -109,17 +105,19 @@ void VirtualDriver::destroy_surface(SurfaceId id) {
     if (was_visible) recompose(old);
 }
 
-void VirtualDriver::show_surface(SurfaceId id, bool visible) {
+bool VirtualDriver::show_surface(SurfaceId id, bool visible) {
     if (visible) minimized_.erase(id);
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end() || it->second.visible == visible) return;
+    if (it == surfaces_.end()) return false;
+    if (it->second.visible == visible) return true;
     it->second.visible = visible;
     recompose(it->second.rect);
+    return true;
 }
 
-void VirtualDriver::move_surface(SurfaceId id, Rect outer) {
+bool VirtualDriver::move_surface(SurfaceId id, Rect outer) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end()) return;
+    if (it == surfaces_.end()) return false;
     Surface& s = it->second;
     Rect old = s.rect;
     if (outer.width() != old.width() || outer.height() != old.height()) {
@@ -137,6 +135,7 @@ void VirtualDriver::move_surface(SurfaceId id, Rect outer) {
         recompose(old);
         recompose(outer);
     }
+    return true;
 }
 
 bool VirtualDriver::minimize_surface(SurfaceId id) {
@@ -186,11 +185,11 @@ void VirtualDriver::raise_surface(SurfaceId id) {
     if (surfaces_[id].visible) show_pixels_of(id, surfaces_[id].rect);
 }
 
-void VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
+bool VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end()) return;
+    if (it == surfaces_.end()) return false;
     Surface& s = it->second;
-    Rect area = clip(dirty, Rect{0, 0, std::min(buffer.width, s.rect.width()),
+    Rect area = intersect(dirty, Rect{0, 0, std::min(buffer.width, s.rect.width()),
                                  std::min(buffer.height, s.rect.height())});
     for (int y = area.top; y < area.bottom; ++y) {
         const uint32_t* src = buffer.pixels + static_cast<size_t>(y) * buffer.stride;
@@ -200,11 +199,12 @@ void VirtualDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
     if (s.visible)
         show_pixels_of(id, Rect{s.rect.left + area.left, s.rect.top + area.top,
                                 s.rect.left + area.right, s.rect.top + area.bottom});
+    return true;
 }
 
 void VirtualDriver::show_pixels_of(SurfaceId id, Rect screen_area) {
     const Surface& s = surfaces_.at(id);
-    Rect area = clip(clip(screen_area, s.rect), Rect{0, 0, width_, height_});
+    Rect area = intersect(intersect(screen_area, s.rect), Rect{0, 0, width_, height_});
     if (area.empty()) return;
     auto pos = find_in_stack(id);
     std::vector<Rect> above;
@@ -224,7 +224,7 @@ void VirtualDriver::show_pixels_of(SurfaceId id, Rect screen_area) {
 }
 
 void VirtualDriver::recompose(Rect area) {
-    area = clip(area, Rect{0, 0, width_, height_});
+    area = intersect(area, Rect{0, 0, width_, height_});
     if (area.empty()) return;
     for (int y = area.top; y < area.bottom; ++y)
         std::fill_n(framebuffer_.data() + static_cast<size_t>(y) * width_ + area.left, area.width(),
@@ -232,7 +232,7 @@ void VirtualDriver::recompose(Rect area) {
     for (SurfaceId id : stack_) {
         const Surface& s = surfaces_.at(id);
         if (!s.visible) continue;
-        Rect part = clip(area, s.rect);
+        Rect part = intersect(area, s.rect);
         for (int y = part.top; y < part.bottom; ++y)
             std::copy_n(s.image.data() + static_cast<size_t>(y - s.rect.top) * s.rect.width() +
                             (part.left - s.rect.left),
@@ -259,7 +259,9 @@ void VirtualDriver::inject(Event event) {
             if (event.kind != K::PointerMove || global_button_down_) {
                 Event g = event;
                 g.kind = K::GlobalButton;
-                g.global_phase = event.kind == K::ButtonDown ? 516 : event.kind == K::ButtonUp ? 517 : 512;
+                g.phase = event.kind == K::ButtonDown ? GlobalPhase::Press
+                          : event.kind == K::ButtonUp ? GlobalPhase::Release
+                                                      : GlobalPhase::Move;
                 if (event.kind == K::ButtonDown) {
                     global_button_down_ = true;
                     undecided_press_ = event;

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver.h"
 
 namespace win16::driver {
 
@@ -46,17 +46,17 @@ public:
     int screen_height() const override { return height_; }
     int screen_depth() const override { return depth_; }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
-    void write_screen(Rect rect, const uint32_t* pixels) override;
+    bool write_screen(Rect rect, const uint32_t* pixels) override;
 
     SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
                              std::string_view title) override;
     void destroy_surface(SurfaceId) override;
-    void show_surface(SurfaceId, bool visible) override;
-    void move_surface(SurfaceId, Rect outer) override;
+    bool show_surface(SurfaceId, bool visible) override;
+    bool move_surface(SurfaceId, Rect outer) override;
     bool minimize_surface(SurfaceId id) override;
     void raise_surface(SurfaceId) override;
     void set_surface_title(SurfaceId, std::string_view) override {}
-    void present(SurfaceId, PixelView buffer, Rect dirty) override;
+    bool present(SurfaceId, PixelView buffer, Rect dirty) override;
     void set_focus(SurfaceId id) override { focus_ = id; }
 
     ForeignId foreign_window_at(Point) override { return 0; }

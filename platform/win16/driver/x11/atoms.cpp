@@ -1,4 +1,4 @@
-#include "driver/x11/atoms.h"
+#include "x11/atoms.h"
 
 #include <array>
 #include <vector>

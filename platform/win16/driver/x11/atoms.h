@@ -4,7 +4,7 @@
 #include <span>
 #include <utility>
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

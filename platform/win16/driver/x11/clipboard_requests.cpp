@@ -1,4 +1,4 @@
-#include "driver/x11/clipboard_requests.h"
+#include "x11/clipboard_requests.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

@@ -1,6 +1,6 @@
-#include "driver/x11/connection.h"
+#include "x11/connection.h"
 
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 namespace win16::driver::x11 {
 

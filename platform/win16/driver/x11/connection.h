@@ -2,13 +2,13 @@
 // screen with its root window and visual, the atoms, and error trapping.
 #pragma once
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 #include <memory>
 #include <string>
 
-#include "driver/driver.h"
-#include "driver/x11/atoms.h"
+#include "driver.h"
+#include "x11/atoms.h"
 
 namespace win16::driver::x11 {
 

@@ -1,4 +1,4 @@
-#include "driver/x11/cursor_overlay.h"
+#include "x11/cursor_overlay.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/driver.h"
-#include "driver/x11/xlib.h"
+#include "driver.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

@@ -1,4 +1,4 @@
-#include "driver/x11/cursors.h"
+#include "x11/cursors.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
-#include "driver/driver.h"
-#include "driver/x11/xlib.h"
+#include "driver.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

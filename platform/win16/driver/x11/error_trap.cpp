@@ -1,4 +1,4 @@
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // sent them can ask "did that work?" instead of the whole program ignoring every error.
 #pragma once
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
-#include "driver/x11/foreign_windows.h"
+#include "x11/foreign_windows.h"
 
 #include <algorithm>
 
-#include "driver/x11/error_trap.h"
-#include "driver/x11/frame_extents.h"
-#include "driver/x11/properties.h"
-#include "driver/x11/text.h"
+#include "x11/error_trap.h"
+#include "x11/frame_extents.h"
+#include "x11/properties.h"
+#include "x11/text.h"
 
 namespace win16::driver::x11 {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/surfaces.h"
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/surfaces.h"
 
 namespace win16::driver::x11 {
 

@@ -1,4 +1,4 @@
-#include "driver/x11/frame_extents.h"
+#include "x11/frame_extents.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "driver/driver.h"
+#include "driver.h"
 
 namespace win16::driver::x11 {
 

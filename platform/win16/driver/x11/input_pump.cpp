@@ -1,17 +1,14 @@
-#include "driver/x11/input_pump.h"
+#include "x11/input_pump.h"
 
 #include <array>
 
-#include "driver/x11/keymap.h"
+#include "x11/keymap.h"
 
 namespace win16::driver::x11 {
 
 namespace {
 
 // What the platform calls WM_RBUTTONDOWN, WM_MOUSEMOVE and WM_RBUTTONUP: the observer's phases.
-constexpr int kGlobalDown = 516;
-constexpr int kGlobalMove = 512;
-constexpr int kGlobalUp = 517;
 
 unsigned modifiers_of(unsigned int state) {
     unsigned modifiers = 0;
@@ -93,10 +90,10 @@ Event InputPump::pointer_event(Event::Kind kind, Window window, int x_root, int 
     return event;
 }
 
-Event InputPump::global_button(Window window, int x_root, int y_root, int phase) const {
+Event InputPump::global_button(Window window, int x_root, int y_root, GlobalPhase phase) const {
     Event event = pointer_event(Event::Kind::GlobalButton, window, x_root, y_root);
     event.button = MouseButton::Right;
-    event.global_phase = phase;
+    event.phase = phase;
     return event;
 }
 
@@ -129,12 +126,12 @@ void InputPump::on_button(const XButtonEvent& event, bool down) {
     if (event.button == Button3 && down && pointer_.catch_press(event.time)) {
         // Our passive grab caught this press, wherever it was; the pointer waits for win16's
         // decision (decide_global_button).
-        emit(global_button(event.window, event.x_root, event.y_root, kGlobalDown));
+        emit(global_button(event.window, event.x_root, event.y_root, GlobalPhase::Press));
         return;
     }
     if (event.button == Button3 && !down && pointer_.observed_press_active()) {
         pointer_.end_observed_press();
-        emit(global_button(event.window, event.x_root, event.y_root, kGlobalUp));
+        emit(global_button(event.window, event.x_root, event.y_root, GlobalPhase::Release));
         return;
     }
     if (pointer_.observed_press_active() || leftover_of_observer(event.window)) return;
@@ -149,7 +146,7 @@ void InputPump::on_button(const XButtonEvent& event, bool down) {
 
 void InputPump::on_motion(const XMotionEvent& event) {
     if (pointer_.observed_press_active()) {
-        emit(global_button(event.window, event.x_root, event.y_root, kGlobalMove));
+        emit(global_button(event.window, event.x_root, event.y_root, GlobalPhase::Move));
         return;
     }
     if (leftover_of_observer(event.window)) return;

@@ -6,11 +6,11 @@
 #include <deque>
 #include <optional>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/pointer_control.h"
-#include "driver/x11/surfaces.h"
-#include "driver/x11/x11_clipboard.h"
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/pointer_control.h"
+#include "x11/surfaces.h"
+#include "x11/clipboard_server.h"
 
 namespace win16::driver::x11 {
 
@@ -41,7 +41,7 @@ private:
 
     void emit(Event event);
     Event pointer_event(Event::Kind kind, Window window, int x_root, int y_root) const;
-    Event global_button(Window window, int x_root, int y_root, int phase) const;
+    Event global_button(Window window, int x_root, int y_root, GlobalPhase phase) const;
     bool leftover_of_observer(Window window) const;
 
     const Connection& connection_;

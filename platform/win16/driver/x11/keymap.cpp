@@ -1,10 +1,10 @@
-#include "driver/x11/keymap.h"
+#include "x11/keymap.h"
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 #include <array>
 
-#include "win16.h"
+#include "virtual_keys.h"
 
 namespace win16::driver::x11 {
 

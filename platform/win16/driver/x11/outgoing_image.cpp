@@ -1,7 +1,7 @@
-#include "driver/x11/outgoing_image.h"
+#include "x11/outgoing_image.h"
 
 
-#include "driver/x11/pixel_format.h"
+#include "x11/pixel_format.h"
 
 namespace win16::driver::x11 {
 
@@ -53,10 +53,11 @@ OutgoingImage::OutgoingImage(Display* display, Visual* visual, int depth, PixelV
 
 OutgoingImage::~OutgoingImage() { destroy_header(image_); }
 
-void OutgoingImage::put(Drawable drawable, GC gc, int x, int y) const {
-    if (!image_) return;
+bool OutgoingImage::put(Drawable drawable, GC gc, int x, int y) const {
+    if (!image_) return false;
     XPutImage(display_, drawable, gc, image_, src_x_, src_y_, x, y, static_cast<unsigned>(width_),
               static_cast<unsigned>(height_));
+    return true;
 }
 
 }  // namespace win16::driver::x11

@@ -3,11 +3,11 @@
 // pixels are sent as they are; otherwise the area is converted into a buffer of its own.
 #pragma once
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver.h"
 
 namespace win16::driver::x11 {
 
@@ -21,7 +21,8 @@ public:
 
     bool ok() const { return image_ != nullptr; }
     // Puts the area at (x, y) of the drawable.
-    void put(Drawable drawable, GC gc, int x, int y) const;
+    // False when the image could not be made (no memory for the converted pixels).
+    bool put(Drawable drawable, GC gc, int x, int y) const;
 
 private:
     Display* display_;

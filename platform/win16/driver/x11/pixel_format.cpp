@@ -1,4 +1,4 @@
-#include "driver/x11/pixel_format.h"
+#include "x11/pixel_format.h"
 
 #include <bit>
 #include <cstring>

@@ -4,7 +4,7 @@
 // takes a fast path.
 #pragma once
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 #include <cstdint>
 #include <optional>

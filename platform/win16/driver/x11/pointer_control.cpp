@@ -1,8 +1,8 @@
-#include "driver/x11/pointer_control.h"
+#include "x11/pointer_control.h"
 
 #include <cstdio>
 
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 namespace win16::driver::x11 {
 
@@ -82,6 +82,7 @@ void PointerControl::observe_right_button(bool on) {
     observing_ = false;
     observed_press_ = false;
     undecided_ = false;
+    handed_out_ = false;
 }
 
 bool PointerControl::catch_press(Time time) {
@@ -102,6 +103,11 @@ void PointerControl::decide(bool consume) {
     if (!consume) replayed_time_ = press_time_;
     XAllowEvents(connection_.display(), consume ? AsyncPointer : ReplayPointer, CurrentTime);
     XFlush(connection_.display());
+}
+
+void PointerControl::settle() {
+    if (handed_out_ && undecided_) decide(false);
+    handed_out_ = false;
 }
 
 Point PointerControl::position() {

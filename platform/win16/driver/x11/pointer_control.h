@@ -11,10 +11,10 @@
 
 #include <optional>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/cursors.h"
-#include "driver/x11/surfaces.h"
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/cursors.h"
+#include "x11/surfaces.h"
 
 namespace win16::driver::x11 {
 
@@ -37,6 +37,11 @@ public:
     bool catch_press(Time time);
     bool press_undecided() const { return undecided_; }
     void decide(bool consume);
+    // A caught press freezes the whole desktop's pointer until decided. win16 decides while it
+    // handles the press; if it took the press and asks for more without deciding, the press is
+    // let go.
+    void press_handed_out() { handed_out_ = undecided_; }
+    void settle();
     // A consumed press is under way: moves and the release belong to the observer.
     bool observed_press_active() const { return observed_press_; }
     void end_observed_press() { observed_press_ = false; }
@@ -52,6 +57,7 @@ private:
     bool observing_ = false;
     bool undecided_ = false;
     bool observed_press_ = false;
+    bool handed_out_ = false;
     Time press_time_ = 0;
     std::optional<Time> replayed_time_;  // a press let go comes back with its own time
 };

@@ -1,6 +1,6 @@
-#include "driver/x11/properties.h"
+#include "x11/properties.h"
 
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 namespace win16::driver::x11 {
 

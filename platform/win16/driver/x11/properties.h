@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

@@ -1,12 +1,11 @@
-#include "driver/x11/repaint_watch.h"
+#include "x11/repaint_watch.h"
 
 #include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <thread>
 
-#include "driver/x11/input_pump.h"
-#include "internal/pixel_buffer.h"
+#include "x11/input_pump.h"
 
 namespace win16::driver::x11 {
 namespace {

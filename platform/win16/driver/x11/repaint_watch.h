@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
+#include "driver.h"
+#include "x11/connection.h"
 
 namespace win16::driver::x11 {
 

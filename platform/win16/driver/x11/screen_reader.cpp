@@ -1,4 +1,4 @@
-#include "driver/x11/screen_reader.h"
+#include "x11/screen_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,10 +6,9 @@
 
 #include <sys/mman.h>
 
-#include "driver/x11/cursor_overlay.h"
-#include "driver/x11/error_trap.h"
-#include "driver/x11/pixel_format.h"
-#include "internal/pixel_buffer.h"
+#include "x11/cursor_overlay.h"
+#include "x11/error_trap.h"
+#include "x11/pixel_format.h"
 
 namespace win16::driver::x11 {
 

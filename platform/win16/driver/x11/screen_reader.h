@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
-#include "driver/x11/shm_segment.h"
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/shm_segment.h"
 
 namespace win16::driver::x11 {
 

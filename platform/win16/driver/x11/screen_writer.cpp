@@ -1,7 +1,6 @@
-#include "driver/x11/screen_writer.h"
+#include "x11/screen_writer.h"
 
-#include "driver/x11/outgoing_image.h"
-#include "internal/pixel_buffer.h"
+#include "x11/outgoing_image.h"
 
 namespace win16::driver::x11 {
 
@@ -15,17 +14,18 @@ ScreenWriter::ScreenWriter(const Connection& connection) : connection_(connectio
 
 ScreenWriter::~ScreenWriter() { XFreeGC(connection_.display(), gc_); }
 
-void ScreenWriter::write(Rect rect, const uint32_t* pixels) {
-    if (!pixels || rect.empty()) return;
+bool ScreenWriter::write(Rect rect, const uint32_t* pixels) {
+    if (!pixels) return false;
     const Rect area = intersect(rect, connection_.screen_rect());
-    if (area.empty()) return;
+    if (area.empty()) return true;
     const PixelView source{pixels, rect.width(), rect.height(), rect.width()};
     const Rect inside = offset(area, -rect.left, -rect.top);
     const OutgoingImage image(connection_.display(), connection_.visual(), connection_.depth(),
                               source, inside);
-    image.put(connection_.root(), gc_, area.left, area.top);
+    if (!image.put(connection_.root(), gc_, area.left, area.top)) return false;
     // Feedback must show now, not when the program next waits for input.
     XFlush(connection_.display());
+    return true;
 }
 
 }  // namespace win16::driver::x11

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
+#include "driver.h"
+#include "x11/connection.h"
 
 namespace win16::driver::x11 {
 
@@ -18,7 +18,7 @@ public:
     ScreenWriter& operator=(const ScreenWriter&) = delete;
 
     // pixels holds rect.width() x rect.height() pixels; the part off the screen is dropped.
-    void write(Rect rect, const uint32_t* pixels);
+    bool write(Rect rect, const uint32_t* pixels);  // false: the pixels could not be sent
 
 private:
     const Connection& connection_;

@@ -1,9 +1,9 @@
-#include "driver/x11/shm_segment.h"
+#include "x11/shm_segment.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include "driver/x11/error_trap.h"
+#include "x11/error_trap.h"
 
 namespace win16::driver::x11 {
 

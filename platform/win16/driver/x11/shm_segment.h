@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "driver/x11/xlib.h"
+#include "x11/xlib.h"
 
 namespace win16::driver::x11 {
 

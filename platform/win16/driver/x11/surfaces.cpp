@@ -1,4 +1,4 @@
-#include "driver/x11/surfaces.h"
+#include "x11/surfaces.h"
 
 #include <unistd.h>
 
@@ -6,11 +6,10 @@
 #include <array>
 #include <string>
 
-#include "driver/x11/error_trap.h"
-#include "driver/x11/outgoing_image.h"
-#include "driver/x11/properties.h"
-#include "driver/x11/text.h"
-#include "internal/pixel_buffer.h"
+#include "x11/error_trap.h"
+#include "x11/outgoing_image.h"
+#include "x11/properties.h"
+#include "x11/text.h"
 
 namespace win16::driver::x11 {
 
@@ -132,9 +131,9 @@ void SurfaceTable::destroy(SurfaceId id) {
     XFlush(display);
 }
 
-void SurfaceTable::show(SurfaceId id, bool visible) {
+bool SurfaceTable::show(SurfaceId id, bool visible) {
     Surface* surface = lookup(id);
-    if (!surface) return;
+    if (!surface) return false;
     Display* display = connection_.display();
     if (visible) {
         if (is_managed(surface->kind)) set_position_hints(*surface);
@@ -153,11 +152,12 @@ void SurfaceTable::show(SurfaceId id, bool visible) {
     }
     surface->visible = visible;
     XFlush(display);
+    return true;
 }
 
-void SurfaceTable::move(SurfaceId id, Rect outer) {
+bool SurfaceTable::move(SurfaceId id, Rect outer) {
     Surface* surface = lookup(id);
-    if (!surface) return;
+    if (!surface) return false;
     const Rect placed =
         placeable(surface->kind == SurfaceKind::Fullscreen ? connection_.screen_rect() : outer);
     surface->outer = placed;
@@ -165,6 +165,7 @@ void SurfaceTable::move(SurfaceId id, Rect outer) {
     XMoveResizeWindow(connection_.display(), surface->window, placed.left, placed.top,
                       static_cast<unsigned>(placed.width()), static_cast<unsigned>(placed.height()));
     XFlush(connection_.display());
+    return true;
 }
 
 bool SurfaceTable::minimize(SurfaceId id) {
@@ -199,26 +200,28 @@ void SurfaceTable::set_title(SurfaceId id, std::string_view title) {
     XFlush(display);
 }
 
-void SurfaceTable::present(SurfaceId id, PixelView buffer, Rect dirty) {
+bool SurfaceTable::present(SurfaceId id, PixelView buffer, Rect dirty) {
     Surface* surface = lookup(id);
     if (!surface || !buffer.pixels || buffer.width <= 0 || buffer.height <= 0 ||
         buffer.stride < buffer.width || buffer.width > 32767 || buffer.height > 32767)
-        return;
+        return false;
     const Rect whole{0, 0, buffer.width, buffer.height};
     if (surface->backing_width != buffer.width || surface->backing_height != buffer.height) {
         ensure_backing(*surface, buffer.width, buffer.height);
         dirty = whole;  // a new pixmap holds nothing yet
     }
     const Rect area = intersect(dirty, whole);
-    if (area.empty() || !surface->backing) return;
+    if (area.empty()) return true;
+    if (!surface->backing) return false;
 
     Display* display = connection_.display();
     const OutgoingImage image(display, connection_.visual(), connection_.depth(), buffer, area);
-    image.put(surface->backing, gc_, area.left, area.top);
+    if (!image.put(surface->backing, gc_, area.left, area.top)) return false;
     XCopyArea(display, surface->backing, surface->window, gc_, area.left, area.top,
               static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), area.left,
               area.top);
     XFlush(display);
+    return true;
 }
 
 void SurfaceTable::focus(SurfaceId id) {

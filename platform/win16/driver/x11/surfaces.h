@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "driver/driver.h"
-#include "driver/x11/connection.h"
+#include "driver.h"
+#include "x11/connection.h"
 
 namespace win16::driver::x11 {
 
@@ -38,13 +38,13 @@ public:
 
     SurfaceId create(SurfaceKind kind, Rect outer, SurfaceId owner, std::string_view title);
     void destroy(SurfaceId id);
-    void show(SurfaceId id, bool visible);
-    void move(SurfaceId id, Rect outer);
+    bool show(SurfaceId id, bool visible);  // false: no such surface
+    bool move(SurfaceId id, Rect outer);
     // Asks the window manager to iconify it (ICCCM WM_CHANGE_STATE); false without one.
     bool minimize(SurfaceId id);
     void raise(SurfaceId id);
     void set_title(SurfaceId id, std::string_view title);
-    void present(SurfaceId id, PixelView buffer, Rect dirty);
+    bool present(SurfaceId id, PixelView buffer, Rect dirty);
     void focus(SurfaceId id);
 
     const Surface* find(SurfaceId id) const;

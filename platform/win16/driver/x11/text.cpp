@@ -1,4 +1,4 @@
-#include "driver/x11/text.h"
+#include "x11/text.h"
 
 #include <optional>
 

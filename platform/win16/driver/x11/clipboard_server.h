@@ -1,0 +1,72 @@
+// The CLIPBOARD selection: owns it for the picture win16 copied and serves it to other programs as
+// image/png and image/bmp, with TARGETS, TIMESTAMP and MULTIPLE as every owner should. Requests come
+// from other programs and are checked before anything is written. Large data goes by INCR
+// (clipboard_transfers.h). When the driver ends while we still own the clipboard, a running
+// clipboard manager is asked to keep the data, so that pasting works after Pictavo is gone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "x11/clipboard_requests.h"
+#include "x11/connection.h"
+#include "x11/clipboard_transfers.h"
+#include "x11/xlib.h"
+
+namespace win16::driver::x11 {
+
+class ClipboardServer {
+public:
+    // How long the end of the driver waits for a clipboard manager to take the data.
+    static constexpr uint64_t kHandOverMs = 2000;
+    // Bytes written in one request at most; larger data goes by INCR. Below the server's maximum
+    // request size, and small enough that one transfer never holds the server up for long.
+    static constexpr size_t kMaxChunkBytes = 1 << 20;
+
+    explicit ClipboardServer(const Connection& connection);
+    ~ClipboardServer();  // hands the data to a clipboard manager when one runs
+    ClipboardServer(const ClipboardServer&) = delete;
+    ClipboardServer& operator=(const ClipboardServer&) = delete;
+
+    // Takes CLIPBOARD for these encodings of one picture (either may be empty, not both). False
+    // when the server gave the selection to someone else.
+    bool offer(std::vector<uint8_t> png, std::vector<uint8_t> bmp);
+
+    // Selection events and property changes: true when the event was the clipboard's.
+    bool handle(const XEvent& event);
+    // When a silent transfer must be given up; drop_silent does it.
+    std::optional<uint64_t> next_deadline() const { return transfers_.next_deadline(); }
+    void drop_silent(uint64_t now_ms) { transfers_.drop_silent(now_ms); }
+
+    // --- for the driver's tests
+    bool has_data() const { return offer_.has_value(); }
+    size_t transfers_running() const { return transfers_.count(); }
+    size_t chunk_bytes() const { return transfers_.chunk_bytes(); }
+    Window window() const { return window_; }
+
+private:
+    struct Offer {
+        ClipboardBytes png;
+        ClipboardBytes bmp;
+        Time since = CurrentTime;  // the server time we took the selection at
+
+        OfferedData facts() const { return {png ? png->size() : 0, bmp ? bmp->size() : 0, since}; }
+    };
+
+    void on_request(const XSelectionRequestEvent& request);
+    // Writes one target onto the requestor's property; false when it is refused or fails.
+    bool serve(Window requestor, Atom target, Atom property, bool inside_multiple);
+    bool serve_multiple(Window requestor, Atom property);
+    void on_clear(const XSelectionClearEvent& clear);
+    Time server_time();
+    void hand_over_to_manager();
+
+    Display* display_;
+    ClipboardAtoms atoms_;
+    Window window_;
+    IncrTransfers transfers_;
+    std::optional<Offer> offer_;
+};
+
+}  // namespace win16::driver::x11

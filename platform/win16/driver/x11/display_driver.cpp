@@ -1,0 +1,159 @@
+#include "x11/display_driver.h"
+
+#include "termination.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "x11/make_driver.h"
+
+namespace win16::driver {
+
+std::unique_ptr<Driver> make_x11_driver(const char* display_name, std::string& error) {
+    auto connection = x11::Connection::open(display_name, error);
+    if (!connection) return nullptr;
+    return std::make_unique<x11::X11DisplayDriver>(std::move(connection));
+}
+
+}  // namespace win16::driver
+
+namespace win16::driver::x11 {
+
+X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)),
+      surfaces_(*connection_),
+      reader_(*connection_),
+      repaints_(*connection_),
+      writer_(*connection_),
+      foreign_(*connection_, surfaces_),
+      pointer_(*connection_, surfaces_),
+      clipboard_(*connection_),
+      input_(*connection_, surfaces_, pointer_, clipboard_) {}
+
+// Members go in reverse order: grabs are released before the windows go, and the windows before
+// the connection closes.
+X11DisplayDriver::~X11DisplayDriver() = default;
+
+bool X11DisplayDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
+    repaints_.wait_for(rect);
+    return reader_.read(rect, with_cursor, out);
+}
+
+bool X11DisplayDriver::write_screen(Rect rect, const uint32_t* pixels) {
+    return writer_.write(rect, pixels);
+}
+
+SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
+                                           std::string_view title) {
+    return surfaces_.create(kind, outer, owner, title);
+}
+
+void X11DisplayDriver::uncovering(SurfaceId id) {
+    const Surface* surface = surfaces_.find(id);
+    if (surface && surface->visible) repaints_.expect(surface->outer);
+}
+
+void X11DisplayDriver::destroy_surface(SurfaceId id) {
+    uncovering(id);
+    surfaces_.destroy(id);
+}
+
+bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
+    if (!visible) uncovering(id);
+    return surfaces_.show(id, visible);
+}
+
+bool X11DisplayDriver::move_surface(SurfaceId id, Rect outer) {
+    uncovering(id);
+    return surfaces_.move(id, outer);
+}
+
+bool X11DisplayDriver::minimize_surface(SurfaceId id) {
+    if (!surfaces_.minimize(id)) return false;
+    uncovering(id);
+    return true;
+}
+
+void X11DisplayDriver::raise_foreign(ForeignId id) {
+    foreign_.raise(id);
+    // The raised window draws what it had hidden behind others.
+    if (auto rect = foreign_.rect(id, false)) repaints_.expect(*rect);
+}
+
+void X11DisplayDriver::set_surface_title(SurfaceId id, std::string_view title) {
+    surfaces_.set_title(id, title);
+}
+
+bool X11DisplayDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
+    return surfaces_.present(id, buffer, dirty);
+}
+
+std::optional<Rect> X11DisplayDriver::foreign_rect(ForeignId id, bool client_only) {
+    return foreign_.rect(id, client_only);
+}
+
+void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
+    pointer_.settle();
+    Display* display = connection_->display();
+    for (;;) {
+        input_.drain();  // also sends what is buffered
+        if (input_.has_events()) return;
+        const uint64_t now = now_ms();
+        clipboard_.drop_silent(now);
+        if (deadline_ms && now >= *deadline_ms) return;
+        // A clipboard transfer that falls silent is given up even while win16 waits for nothing.
+        std::optional<uint64_t> wake = deadline_ms;
+        if (const auto transfer_due = clipboard_.next_deadline())
+            wake = wake ? std::min(*wake, *transfer_due) : *transfer_due;
+        int timeout = -1;
+        if (wake) {
+            const uint64_t left = *wake > now ? *wake - now : 0;
+            timeout = left > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(left);
+        }
+        // Once the program is asked to end, look at the queue often: its loops must see it.
+        if (termination_requested()) timeout = timeout < 0 ? 250 : std::min(timeout, 250);
+        pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {termination_fd(), POLLIN, 0}};
+        const int ready = poll(descriptors, termination_fd() >= 0 ? 2 : 1, timeout);
+        if (ready < 0 && errno != EINTR) return;
+        if (termination_fd() >= 0 && (descriptors[1].revents & POLLIN)) {
+            char drained[64];
+            while (read(termination_fd(), drained, sizeof drained) > 0) {
+            }
+            return;
+        }
+        if (ready == 0 && termination_requested()) return;
+        // On data, loop: the events may all be ones the driver handles itself (exposures).
+    }
+}
+
+std::optional<Event> X11DisplayDriver::next_event() {
+    pointer_.settle();
+    if (!input_.has_events()) input_.drain();
+    std::optional<Event> event = input_.next();
+    if (event && event->kind == Event::Kind::GlobalButton && event->phase == GlobalPhase::Press)
+        pointer_.press_handed_out();
+    return event;
+}
+
+bool X11DisplayDriver::grab_pointer(SurfaceId id, CursorShape shape, const CursorImage* custom) {
+    return pointer_.grab(id, shape, custom);
+}
+
+void X11DisplayDriver::set_cursor(SurfaceId id, CursorShape shape, const CursorImage* custom) {
+    pointer_.set_cursor(id, shape, custom);
+}
+
+void X11DisplayDriver::beep() {
+    XBell(connection_->display(), 0);
+    XFlush(connection_->display());
+}
+
+bool X11DisplayDriver::offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) {
+    return clipboard_.offer(std::move(png), std::move(bmp));
+}
+
+}  // namespace win16::driver::x11

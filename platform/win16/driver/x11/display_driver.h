@@ -1,0 +1,90 @@
+// The x11 driver: the Driver interface over the parts of this folder. Each operation is a short
+// delegation; the work lives in the part that owns it.
+#pragma once
+
+#include <memory>
+
+#include "driver.h"
+#include "x11/connection.h"
+#include "x11/foreign_windows.h"
+#include "x11/input_pump.h"
+#include "x11/pointer_control.h"
+#include "x11/repaint_watch.h"
+#include "x11/screen_reader.h"
+#include "x11/screen_writer.h"
+#include "x11/surfaces.h"
+#include "x11/clipboard_server.h"
+
+namespace win16::driver::x11 {
+
+class X11DisplayDriver final : public Driver {
+public:
+    explicit X11DisplayDriver(std::unique_ptr<Connection> connection);
+    ~X11DisplayDriver() override;
+
+    std::string_view name() const override { return "x11"; }
+
+    int screen_width() const override { return connection_->width(); }
+    int screen_height() const override { return connection_->height(); }
+    int screen_depth() const override { return connection_->depth(); }
+    bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
+    bool write_screen(Rect rect, const uint32_t* pixels) override;
+
+    SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
+                             std::string_view title) override;
+    void destroy_surface(SurfaceId id) override;
+    bool show_surface(SurfaceId id, bool visible) override;
+    bool move_surface(SurfaceId id, Rect outer) override;
+    bool minimize_surface(SurfaceId id) override;
+    void raise_surface(SurfaceId id) override { surfaces_.raise(id); }
+    void set_surface_title(SurfaceId id, std::string_view title) override;
+    bool present(SurfaceId id, PixelView buffer, Rect dirty) override;
+    void set_focus(SurfaceId id) override { surfaces_.focus(id); }
+
+    ForeignId foreign_window_at(Point screen) override { return foreign_.at(screen); }
+    std::optional<Rect> foreign_rect(ForeignId id, bool client_only) override;
+    std::string foreign_title(ForeignId id) override { return foreign_.title(id); }
+    bool foreign_visible(ForeignId id) override { return foreign_.visible(id); }
+    void raise_foreign(ForeignId id) override;
+    ForeignId active_foreign_window() override { return foreign_.active(); }
+    SurfaceId surface_at(Point screen) override { return foreign_.surface_at(screen); }
+
+    void wait(std::optional<uint64_t> deadline_ms) override;
+    std::optional<Event> next_event() override;
+    uint64_t now_ms() const override { return InputPump::now_ms(); }
+    Point pointer_position() override { return pointer_.position(); }
+    void warp_pointer(Point screen) override { pointer_.warp(screen); }
+    bool grab_pointer(SurfaceId id, CursorShape shape, const CursorImage* custom) override;
+    void release_pointer() override { pointer_.release(); }
+    void set_cursor(SurfaceId id, CursorShape shape, const CursorImage* custom) override;
+    void set_global_mouse_observer(bool on) override { pointer_.observe_right_button(on); }
+    void decide_global_button(bool consume) override { pointer_.decide(consume); }
+
+    void beep() override;
+    bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) override;
+
+    // --- for the driver's own tests
+    bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
+    bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
+    Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
+    ClipboardServer& clipboard() { return clipboard_; }
+    int connection_fd() const { return ConnectionNumber(connection_->display()); }
+
+private:
+    // What a visible surface covered is left for others to repaint.
+    void uncovering(SurfaceId id);
+
+    std::unique_ptr<Connection> connection_;
+    SurfaceTable surfaces_;
+    ScreenReader reader_;
+    RepaintWatch repaints_;
+    ScreenWriter writer_;
+    ForeignWindows foreign_;
+    PointerControl pointer_;
+    // Before the pump, which routes selection events to it. Its end, before the connection's,
+    // hands the clipboard to a manager when one runs.
+    ClipboardServer clipboard_;
+    InputPump input_;
+};
+
+}  // namespace win16::driver::x11
