@@ -201,7 +201,12 @@ void BringWindowToTop(HWND hwnd) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-BOOL IsWindow(HWND hwnd) { return window(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    Window* w = window(hwnd);
+    // Another program's window lives as long as the display server knows it.
+    if (w && w->foreign) return foreign_rect(hwnd, true).has_value();
+    return w != nullptr;
+}
 
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = window(hwnd);
