@@ -335,6 +335,22 @@ TEST_F(CaptureControl, APickedWindowThatClosesBeforeTheGrabIsReportedAsClosed) {
     }
 }
 
+// On the platform, hiding the active window activates the next top-level window: Active Window
+// mode without the delay takes the window that was under the main window.
+TEST_F(CaptureControl, ActiveWindowWithoutTheDelayTakesTheNextWindow) {
+    HWND a = other_window({100, 100, 200, 160}, "A");
+    HWND b = other_window({300, 100, 380, 200}, "B");
+    harness.click(150, 130);  // A comes to the front
+    activate_main();
+    capture_in(IDM_ACTIVEWINDOW);
+    expect_finished_with_picture();
+    EXPECT_EQ(app.hwndTarget, a);
+    EXPECT_STREQ(app.szCaptureTitle, "A");
+    EXPECT_EQ(captured().width, 100);
+    EXPECT_EQ(captured().height, 60);
+    (void)b;
+}
+
 TEST_F(CaptureControl, WithoutATimerTheCaptureEndsWithAMessageAndTheWindowComesBack) {
     std::vector<UINT> taken;
     harness.call([&] {
