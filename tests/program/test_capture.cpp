@@ -339,16 +339,17 @@ TEST_F(CaptureControl, APickedWindowThatClosesBeforeTheGrabIsReportedAsClosed) {
 // mode without the delay takes the window that was under the main window.
 TEST_F(CaptureControl, ActiveWindowWithoutTheDelayTakesTheNextWindow) {
     HWND a = other_window({100, 100, 200, 160}, "A");
-    HWND b = other_window({300, 100, 380, 200}, "B");
+    other_window({300, 100, 380, 200}, "B");  // made last, so it was in front until A was clicked
     harness.click(150, 130);  // A comes to the front
     activate_main();
     capture_in(IDM_ACTIVEWINDOW);
     expect_finished_with_picture();
     EXPECT_EQ(app.hwndTarget, a);
     EXPECT_STREQ(app.szCaptureTitle, "A");
-    EXPECT_EQ(captured().width, 100);
-    EXPECT_EQ(captured().height, 60);
-    (void)b;
+    const Picture got = captured();
+    ASSERT_EQ(got.width, 100);
+    ASSERT_EQ(got.height, 60);
+    for (int y = 0; y < got.height; ++y) EXPECT_EQ(got.at(got.width / 2, y), other_pixel(0, y)) << y;
 }
 
 TEST_F(CaptureControl, WithoutATimerTheCaptureEndsWithAMessageAndTheWindowComesBack) {
