@@ -36,14 +36,17 @@ settled_shot "$out/reference.png"
 # Pictavo over part of the xterm, active.
 start_pictavo "$pictavo" 120 90
 keys alt+o a
-main_shown() { xwininfo -id "$wid" 2>/dev/null | grep -q "Map State: IsViewable"; }
+# The main window's unmapping and mapping again, as xev sees them (a quick capture may hide it for
+# less time than a poll takes).
+xev -id "$wid" -event structure >"$out/main-window.events" 2>/dev/null &
+sleep 0.5
 # A message box (its caption is the program's name too) keeps the main window hidden until answered.
 boxes() { xdotool search --onlyvisible --name '^Pictavo$' 2>/dev/null | grep -vc "^$wid\$"; }
 box_shown() { [ "$(boxes)" -gt 0 ]; }
-ended() { main_shown || box_shown; }
+hid_and_came_back() { grep -E "^(UnmapNotify|MapNotify)" "$out/main-window.events" | tr '\n' ' ' | grep -q "UnmapNotify.*MapNotify"; }
+ended() { hid_and_came_back || box_shown; }
 keys alt+k
-wait_until 10 bash -c "! xwininfo -id $wid | grep -q 'Map State: IsViewable'" || fail "the main window did not hide"
-wait_until 15 ended || fail "the capture did not end"
+wait_until 15 ended || fail "the main window did not hide and come back ($out/main-window.events)"
 if box_shown; then
   shot "$out/message.png"
   fail "a message box instead of a picture ($out/message.png)"
