@@ -37,9 +37,20 @@ static void PumpMessages(void)
     }
 }
 
-/* A grab that gave no picture (too large for the memory left) is said so, not passed over. */
-static void ReportGrabFailure(void)
+/* Another program can close its window at any moment, between the pick and the grab too. */
+static void ReportWindowClosed(void)
 {
+    MessageBox(NULL, "The window has closed.  Can't capture.", app.szAppName, MB_OK | MB_ICONEXCLAMATION);
+}
+
+/* A grab that gave no picture is said so, not passed over: the window to capture had gone, or
+   the picture was too large for the memory left. */
+static void ReportGrabFailure(HWND hwndGrabbed)
+{
+    if (hwndGrabbed && !IsWindow(hwndGrabbed)) {
+        ReportWindowClosed();
+        return;
+    }
     MessageBox(NULL, "The picture could not be made.  There may not be enough memory for it.",
                app.szAppName, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -57,7 +68,7 @@ static void CaptureWholeScreen(void)
     app.hbmCapture = GrabScreenRect(&rc, app.fCaptureCursor);
     app.hpalCapture = app.hbmCapture ? GrabSystemPalette() : 0;
     if (!app.hbmCapture)
-        ReportGrabFailure();
+        ReportGrabFailure(NULL);
 }
 
 void CaptureByMode(HWND hwnd, WORD wMode)
@@ -65,6 +76,7 @@ void CaptureByMode(HWND hwnd, WORD wMode)
     RECT rc;
     HBITMAP hbm = 0;
     HPALETTE hpal = 0;
+    HWND hwndGrabbed = NULL;
     BOOL fGrabbed = TRUE;
 
     switch (wMode) {
@@ -98,6 +110,10 @@ void CaptureByMode(HWND hwnd, WORD wMode)
             MessageBox(NULL, "Cannot capture that window!", app.szAppName, MB_OK | MB_ICONEXCLAMATION);
             fGrabbed = FALSE;
         }
+        else if (!IsWindow(app.hwndTarget)) {
+            ReportWindowClosed();
+            fGrabbed = FALSE;
+        }
         else if (!IsWindowVisible(app.hwndTarget)) {
             MessageBox(NULL, "Window is not visible.  Can't capture.", app.szAppName,
                        MB_OK | MB_ICONEXCLAMATION);
@@ -108,7 +124,8 @@ void CaptureByMode(HWND hwnd, WORD wMode)
             UpdateWindow(app.hwndTarget);
             PumpMessages();
             GetWindowText(app.hwndTarget, app.szCaptureTitle, 100);
-            hbm = GrabWindow(app.hwndTarget, (WORD)(wMode == IDM_CLIENT ? 2 : 1), app.fCaptureCursor);
+            hwndGrabbed = app.hwndTarget;
+            hbm = GrabWindow(hwndGrabbed, (WORD)(wMode == IDM_CLIENT ? 2 : 1), app.fCaptureCursor);
         }
         break;
 
@@ -119,7 +136,7 @@ void CaptureByMode(HWND hwnd, WORD wMode)
     }
 
     if (!hbm && fGrabbed)
-        ReportGrabFailure();
+        ReportGrabFailure(hwndGrabbed);
     if (hbm)
         hpal = GrabSystemPalette();
     if (hbm)

@@ -54,6 +54,8 @@ HBITMAP FAR PASCAL GrabWindow(HWND hwnd, WORD wArea, BOOL fCursor) {
     } else {
         GetWindowRect(hwnd, &rc);
     }
+    // Another program's window can close at any moment: a rectangle read as it went means nothing.
+    if (!IsWindow(hwnd)) return HBITMAP();
     return grab_area(rc, fCursor);
 }
 

@@ -63,6 +63,15 @@ protected:
         EXPECT_FALSE(harness.message_box());
     }
 
+    // A click on the main window's caption, as the user turns back to the program.
+    void activate_main() {
+        const RECT rc = window_rect(main());
+        harness.click(rc.left + 60, rc.top + 8);
+        HWND active;
+        harness.call([&] { active = GetActiveWindow(); });
+        ASSERT_EQ(active, main());
+    }
+
     // Moves the clock in steps no longer than a second, as time passes for a waiting program.
     void let_time_pass(uint64_t ms) {
         while (ms > 0) {
@@ -294,6 +303,53 @@ TEST_F(CaptureControl, PickedWindowHiddenBeforeTheTickIsReported) {
     EXPECT_FALSE(app.hbmCapture);
     EXPECT_EQ(app.fHaveImage, 1);
     EXPECT_EQ(app.fShowSplash, 0);
+}
+
+// Another program closes the picked window between the pick and the grab: the user hears that
+// the window closed, not that memory ran short.
+TEST_F(CaptureControl, APickedWindowThatClosesBeforeTheGrabIsReportedAsClosed) {
+    struct Case {
+        const char* what;
+        bool delay;  // closed while the delay runs, else as it is raised for the grab
+    };
+    for (const Case& c : {Case{"closes as it comes to the front", false}, Case{"closed during the delay", true}}) {
+        SCOPED_TRACE(c.what);
+        HWND target = other_window({100, 100, 200, 160}, "Short-lived");
+        if (c.delay != (app.fTimerEnabled != 0)) command(IDM_ENABLETIMER);
+        if (!c.delay) other_log().closes_when_activated = target;
+        activate_main();
+        capture_in(IDM_WINDOW);
+        harness.click(150, 130);
+        if (c.delay) {
+            EXPECT_EQ(app.hwndTarget, target);
+            harness.call([&] { DestroyWindow(target); });
+            let_time_pass(2000);
+        }
+        expect_message("The window has closed.  Can't capture.");
+        BOOL alive = TRUE;
+        harness.call([&] { alive = IsWindow(target); });
+        EXPECT_FALSE(alive);
+        EXPECT_TRUE(main_visible());
+        EXPECT_EQ(app.fCapturing, 0);
+        EXPECT_FALSE(app.hbmCapture);
+    }
+}
+
+// On the platform, hiding the active window activates the next top-level window: Active Window
+// mode without the delay takes the window that was under the main window.
+TEST_F(CaptureControl, ActiveWindowWithoutTheDelayTakesTheNextWindow) {
+    HWND a = other_window({100, 100, 200, 160}, "A");
+    other_window({300, 100, 380, 200}, "B");  // made last, so it was in front until A was clicked
+    harness.click(150, 130);  // A comes to the front
+    activate_main();
+    capture_in(IDM_ACTIVEWINDOW);
+    expect_finished_with_picture();
+    EXPECT_EQ(app.hwndTarget, a);
+    EXPECT_STREQ(app.szCaptureTitle, "A");
+    const Picture got = captured();
+    ASSERT_EQ(got.width, 100);
+    ASSERT_EQ(got.height, 60);
+    for (int y = 0; y < got.height; ++y) EXPECT_EQ(got.at(got.width / 2, y), other_pixel(0, y)) << y;
 }
 
 TEST_F(CaptureControl, WithoutATimerTheCaptureEndsWithAMessageAndTheWindowComesBack) {

@@ -55,6 +55,7 @@ struct OtherProgramLog {
     std::vector<std::pair<HWND, UINT>> messages;
     bool watch_beeps = false;
     int beeps_at_first_message = -1;
+    HWND closes_when_activated;  // a program that closes its window as it comes to the front
     win16::driver::VirtualDriver* desktop = nullptr;
 };
 
@@ -80,6 +81,8 @@ inline LRESULT CALLBACK other_program_proc(HWND hwnd, UINT message, WPARAM wPara
     log.messages.emplace_back(hwnd, message);
     if (log.watch_beeps && log.beeps_at_first_message < 0 && log.desktop)
         log.beeps_at_first_message = log.desktop->beep_count();
+    if (message == WM_ACTIVATE && wParam != WA_INACTIVE && hwnd == log.closes_when_activated)
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hwnd, &ps);

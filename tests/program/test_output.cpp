@@ -155,6 +155,30 @@ TEST_F(OutputTest, TheFileTypePanelKeepsTheDepthsThatTheCompressionAllows) {
 }
 
 // The depth proposed follows the display: its bits, a 16-bit one saved at 24.
+// The name is saved as typed, case and all, into the folder named; the next Save opens in that
+// folder, where the last picture went.
+TEST_F(OutputTest, TypedNamesKeepTheirCaseAndTheNextSaveOpensWhereTheLastWent) {
+    std::filesystem::create_directory(folder + "/Shots");
+    capture_desktop();
+    command(IDM_SAVE);
+    HWND dlg = save_dialog();
+    ASSERT_TRUE(dlg);
+    harness.type_text("Shots/MyShot.BMP");
+    EXPECT_EQ(text(dlg, edt1), "Shots/MyShot.BMP");
+    harness.key(VK_RETURN);
+    EXPECT_FALSE(harness.message_box());
+    ASSERT_FALSE(save_dialog());
+    EXPECT_EQ(saved("Shots/MyShot.BMP").pixels, captured().pixels);
+
+    command(IDM_SAVE);
+    dlg = save_dialog();
+    ASSERT_TRUE(dlg);
+    save_as(dlg, "second");
+    ASSERT_FALSE(save_dialog());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Shots/second.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/second.bmp"));
+}
+
 TEST(SaveDepth, FollowsTheDisplay) {
     struct Case {
         int display;

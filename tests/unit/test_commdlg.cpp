@@ -2,6 +2,7 @@
 // plans its part as a list of steps, and each runs when the dialog (or a message box over it)
 // waits for input, where it reads the controls and injects clicks and keys as a user would.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,13 @@ protected:
         fs::create_directories(root + "/sub/deeper");
         fs::create_directories(root + "/zdir");
         system.desktop().set_idle_handler([this] { idle(); });
+        // The dialog moves the process to the folders it shows: every test goes back.
+        std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+        ASSERT_TRUE(here);
+        previous_folder = here.get();
     }
     void TearDown() override {
+        if (chdir(previous_folder.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous_folder;
         if (!mounted.empty()) umount2(mounted.c_str(), MNT_DETACH);
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -198,6 +205,7 @@ protected:
     win16::testing::ScopedSystem system{800, 600};
     std::string root;
     std::string mounted;
+    std::string previous_folder;
     std::deque<std::function<void()>> steps;
     std::vector<SeenBox> boxes;
     bool box_was_up = false;
@@ -315,14 +323,72 @@ TEST_F(SaveDialog, OkReturnsTheFullPathWithTheDefaultExtension) {
         EXPECT_EQ(r.ofn.nFilterIndex, 1u);
         EXPECT_EQ(CommDlgExtendedError(), 0u);
     }
-    // Typed from the keyboard into the program's name box, which takes lower case, and Enter.
-    Record r(root, kProgramFlags);
-    then([&] {
-        for (char ch : std::string("Pic")) key(std::toupper(static_cast<unsigned char>(ch)), static_cast<unsigned char>(ch));
-        key(VK_RETURN);
-    });
-    ASSERT_TRUE(run(r.ofn));
-    EXPECT_EQ(r.path(), root + "/pic.bmp");
+    // Typed from the keyboard into the program's name box and Enter. Its template asks for lower
+    // case, but names here tell case apart: what the user typed is what is saved.
+    fs::create_directories(root + "/Shots");
+    const Case typed[] = {{"Pic", "Pic.bmp"}, {"MyShot.BMP", "MyShot.BMP"}, {"Shots/Pic", "Shots/Pic.bmp"}};
+    for (const Case& c : typed) {
+        SCOPED_TRACE("typed " + c.typed);
+        Record r(root, kProgramFlags);
+        then([&] {
+            for (char ch : c.typed) {
+                // Letters on their keys; punctuation as characters only.
+                int vk = std::isalpha(static_cast<unsigned char>(ch)) ? std::toupper(static_cast<unsigned char>(ch)) : 0;
+                key(vk, static_cast<unsigned char>(ch));
+            }
+            key(VK_RETURN);
+        });
+        ASSERT_TRUE(run(r.ofn));
+        EXPECT_EQ(r.path(), root + "/" + c.saved);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+static std::string current_folder() {
+    std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+    return here ? here.get() : "";
+}
+
+// The process is left in the folder of the file chosen, or the one last shown on Cancel, so that
+// a dialog that starts in the current folder opens there next time; OFN_NOCHANGEDIR gives the
+// caller's folder back however the dialog ends.
+TEST_F(SaveDialog, TheCurrentFolderFollowsTheDialogUnlessTheCallerKeepsIt) {
+    struct Case {
+        const char* what;
+        DWORD flags;
+        bool save;              // OK with "sub/new", else into zdir and Cancel
+        std::string left_in;    // relative to root; empty: the caller's folder
+    };
+    const Case cases[] = {
+        {"saved", kProgramFlags, true, "sub"},
+        {"cancelled", kProgramFlags, false, "zdir"},
+        {"saved, folder kept", kProgramFlags | OFN_NOCHANGEDIR, true, ""},
+        {"cancelled, folder kept", kProgramFlags | OFN_NOCHANGEDIR, false, ""},
+    };
+    const std::string caller = root + "/sub/deeper";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chdir(caller.c_str()), 0);
+        Record r(root, c.flags);
+        if (c.save) {
+            then([&] { ok_with("sub/new"); });
+        } else {
+            then([&] { click_item(item(lst2), "zdir", 2); });
+            then([&] { key(VK_ESCAPE); });
+        }
+        EXPECT_EQ(run(r.ofn), c.save ? TRUE : FALSE);
+        const std::string expected = c.left_in.empty() ? caller : root + "/" + c.left_in;
+        EXPECT_EQ(current_folder(), expected);
+
+        // The next dialog, on the current folder as the program asks for it, opens there.
+        Record next(root, c.flags);
+        next.ofn.lpstrInitialDir = nullptr;
+        then([&] {
+            EXPECT_TRUE(shows_folder(expected)) << text(stc1);
+            key(VK_ESCAPE);
+        });
+        EXPECT_FALSE(run(next.ofn));
+    }
     EXPECT_TRUE(boxes.empty());
 }
 

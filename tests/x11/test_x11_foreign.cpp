@@ -189,4 +189,53 @@ TEST_F(X11Foreign, TheActiveWindowComesFromTheWindowManagerOrTheFocus) {
     EXPECT_EQ(driver->active_foreign_window(), 0u);
 }
 
+// Without a window manager: the top-most shown window of another program that can be active (no
+// menu, panel or desktop) is handed the activation when ours hides; the input focus is left where
+// the server put it, and whoever sets the focus next is followed.
+TEST_F(X11Foreign, WhenOurActiveWindowHidesTheTopMostOtherWindowIsHandedTheActivation) {
+    XDeleteProperty(other.display(), other.root(), other.atom("_NET_ACTIVE_WINDOW"));
+    XDeleteProperty(other.display(), other.root(), other.atom("_NET_CLIENT_LIST_STACKING"));
+    const Window below = other.create_window(Rect{100, 100, 300, 250}, 0x208020);
+    const Window next = other.create_window(Rect{150, 150, 350, 300}, 0x202080);
+    const Window panel = other.create_window(Rect{0, 0, 800, 30}, 0x808080);
+    other.set_longs(panel, "_NET_WM_WINDOW_TYPE", XA_ATOM, {other.atom("_NET_WM_WINDOW_TYPE_DOCK")});
+    const Window unmapped = other.create_window(Rect{120, 120, 200, 200}, 0x800000);
+    XSetWindowAttributes menu_attributes{};
+    menu_attributes.override_redirect = True;
+    menu_attributes.event_mask = StructureNotifyMask;
+    const Window menu = XCreateWindow(other.display(), other.root(), 160, 160, 50, 50, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask,
+                                      &menu_attributes);
+    for (Window w : {below, next, panel, menu}) other.map_and_wait(w);
+    const auto ours = driver->create_surface(SurfaceKind::Main, Rect{10, 400, 60, 450}, 0, "ours");
+    driver->show_surface(ours, true);
+    driver->pointer_position();  // the server has mapped it
+    driver->set_focus(ours);
+    EXPECT_EQ(driver->active_foreign_window(), 0u);
+
+    driver->show_surface(ours, false);
+    EXPECT_EQ(driver->activate_next_foreign(), next);
+    EXPECT_EQ(driver->active_foreign_window(), next);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(other.display(), &focus, &revert);
+    EXPECT_NE(focus, next) << "the focus is not ours to give without a window manager";
+
+    // Another program sets the focus: that is the active window now.
+    XSetInputFocus(other.display(), below, RevertToPointerRoot, CurrentTime);
+    XSync(other.display(), False);
+    EXPECT_EQ(driver->active_foreign_window(), below);
+    XSetInputFocus(other.display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(other.display(), False);
+    EXPECT_EQ(driver->active_foreign_window(), 0u) << "the hand-over is not taken up again";
+
+    // Nothing that can be active is left: nothing is handed over.
+    for (Window w : {below, next}) XUnmapWindow(other.display(), w);
+    XSync(other.display(), False);
+    EXPECT_EQ(driver->activate_next_foreign(), 0u);
+    EXPECT_EQ(driver->active_foreign_window(), 0u);
+    for (Window w : {below, next, panel, unmapped, menu}) XDestroyWindow(other.display(), w);
+    XSync(other.display(), False);
+}
+
 }  // namespace

@@ -275,4 +275,32 @@ TEST_F(X11UnderWindowManager, AProgramsWindowIsFoundWithItsFrame) {
     EXPECT_EQ(driver->foreign_window_at(Point{client_rect->left + 100, client_rect->top + 75}), client);
 }
 
+// Our active window hides: the other program's window on top becomes the active one at once, as
+// the next top-level window does on the platform, and the window manager is asked to agree.
+TEST_F(X11UnderWindowManager, WhenOurActiveWindowHidesTheOtherProgramsWindowTakesOver) {
+    ChildProcess logo({"xlogo", "-geometry", "200x150+500+300", "-title", "next in line"});
+    ASSERT_TRUE(logo.started()) << "xlogo (x11-apps) is needed";
+    const auto reparented = other.wait_for([&](const XEvent& e) { return e.type == ReparentNotify; });
+    ASSERT_TRUE(reparented);
+    const Window client = reparented->xreparent.window;
+    ASSERT_TRUE(wait_for_active(client));
+
+    const SurfaceId id = managed_surface(Rect{450, 250, 650, 400}, 24);
+    driver->set_focus(id);
+    ASSERT_TRUE(wait_for_active(driver->window_of(id)));
+    EXPECT_EQ(driver->active_foreign_window(), 0u);
+
+    driver->show_surface(id, false);
+    EXPECT_EQ(driver->activate_next_foreign(), client);
+    EXPECT_EQ(driver->active_foreign_window(), client) << "at once, whatever the window manager has done yet";
+    ASSERT_TRUE(wait_for_active(client)) << "the window manager was not asked, or refused";
+    EXPECT_EQ(driver->active_foreign_window(), client);
+
+    // Ours comes back and takes the activation: the hand-over is over.
+    driver->show_surface(id, true);
+    driver->set_focus(id);
+    ASSERT_TRUE(wait_for_active(driver->window_of(id)));
+    EXPECT_EQ(driver->active_foreign_window(), 0u);
+}
+
 }  // namespace

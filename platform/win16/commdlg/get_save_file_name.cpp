@@ -2,6 +2,9 @@
 // OFN_ENABLETEMPLATE, from the program's resources, else the library's), and runs the dialog.
 // TRUE with the path in lpstrFile when the user chose a file; FALSE on Cancel, Esc or the close
 // box (CommDlgExtendedError 0) and on a faulty record or missing template (its error code).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "commdlg.h"
 
 #include "commdlg/save_dialog.h"
@@ -35,6 +38,24 @@ private:
     SaveDialog& d_;
 };
 
+// With OFN_NOCHANGEDIR the caller's current folder comes back when the dialog ends, however it
+// ends. It is held open rather than by name, so it comes back even when its path changed meanwhile.
+class KeptFolder {
+public:
+    explicit KeptFolder(bool keep) : fd_(keep ? open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1) {}
+    ~KeptFolder() {
+        if (fd_ < 0) return;
+        // This fails only for a folder that can no longer be entered: the dialog's one stays.
+        [[maybe_unused]] const int back = fchdir(fd_);
+        close(fd_);
+    }
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+
+private:
+    int fd_;
+};
+
 }  // namespace
 }  // namespace win16::commdlg
 
@@ -51,6 +72,7 @@ BOOL GetSaveFileName(LPOPENFILENAME ofn) {
         set_last_error(CDERR_FINDRESFAILURE);
         return FALSE;
     }
+    KeptFolder caller_folder((ofn->Flags & OFN_NOCHANGEDIR) != 0);
     SaveDialog dialog;
     dialog.ofn = ofn;
     OpenDialog open(dialog);

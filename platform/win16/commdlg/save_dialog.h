@@ -1,8 +1,10 @@
 // One open Save dialog: the caller's record and what the dialog shows, and the parts of the
 // dialog procedure that work on it.
 //
-// The dialog never changes the process's current folder (it behaves as with OFN_NOCHANGEDIR
-// whatever the flags say): the folder it shows is its own, and the path it returns is absolute.
+// As on the platform, the process's current folder follows the folder the dialog shows, and at
+// OK the folder of the chosen file, so that the caller's next dialog opens there; with
+// OFN_NOCHANGEDIR the caller's folder is put back when the dialog ends. The path it returns is
+// absolute all the same.
 // Names are kept as the file system spells them (UTF-8 bytes); the controls show them in
 // Windows-1252, with '?' for what cannot be shown, and lpstrFile receives the real bytes.
 #pragma once
@@ -46,6 +48,10 @@ void choose_start_folder(SaveDialog& d);
 bool change_folder(SaveDialog& d, const std::string& path, bool tell);
 void refresh_lists(SaveDialog& d);
 void show_pattern_in_name_box(SaveDialog& d);
+// Makes a folder the process's current one (a canonical path that was just opened). Everything
+// the dialog does goes by absolute paths: a folder it cannot enter (gone just now) leaves the
+// process where it was, and the dialog goes on.
+bool enter_folder(const std::string& folder);
 
 // The user's doings (save_dialog_actions.cpp, save_dialog_ok.cpp)
 void pick_file(SaveDialog& d);

@@ -166,9 +166,12 @@ bool change_folder(SaveDialog& d, const std::string& path, bool tell) {
         return false;
     }
     d.folder = *canonical;
+    enter_folder(d.folder);
     refresh_lists(d);
     return true;
 }
+
+bool enter_folder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 
 void refresh_lists(SaveDialog& d) {
     FolderListing listing = list_folder(d.folder, split_patterns(d.pattern));

@@ -86,8 +86,9 @@ std::string too_long_message(const std::string& path, DWORD room) {
            " characters.\nChoose a shorter name or another folder.";
 }
 
-void finish(SaveDialog& d, const std::string& path, const std::string& name) {
+void finish(SaveDialog& d, const std::string& folder, const std::string& path, const std::string& name) {
     OPENFILENAME& ofn = *d.ofn;
+    enter_folder(folder);
     std::memcpy(ofn.lpstrFile, path.c_str(), path.size() + 1);
     ofn.nFileOffset = static_cast<UINT>(path.size() - name.size());
     size_t ext = extension_start(name);
@@ -151,7 +152,7 @@ void save_as(SaveDialog& d, const std::string& target) {
         select_name_box(d);
         return;
     }
-    finish(d, path, name);
+    finish(d, *folder, path, name);
 }
 
 }  // namespace

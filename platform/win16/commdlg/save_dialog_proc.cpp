@@ -25,6 +25,10 @@ void set_up_controls(SaveDialog& d) {
         else CheckDlgButton(hwnd, chx1, (ofn.Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
     }
     if (HWND help = GetDlgItem(hwnd, pshHelp); help && !(ofn.Flags & OFN_SHOWHELP)) ShowWindow(help, SW_HIDE);
+    // File names here tell case apart: the name box keeps what the user types, whatever case
+    // the template asks of it (templates made for the platform ask for lower case).
+    if (HWND name = GetDlgItem(hwnd, edt1))
+        SetWindowLong(name, GWL_STYLE, GetWindowLong(name, GWL_STYLE) & ~(ES_LOWERCASE | ES_UPPERCASE));
     fill_filters(d);
     fill_volumes(d);
     choose_start_folder(d);

@@ -161,6 +161,10 @@ public:
     virtual bool foreign_visible(ForeignId) = 0;
     virtual void raise_foreign(ForeignId) = 0;
     virtual ForeignId active_foreign_window() = 0;  // 0 when one of ours or none is active
+    // None of our windows is active any more (the active one hid or went, and none of ours takes
+    // over): another program's top-most shown window becomes the active one, as the next
+    // top-level window does on the platform. Returns it, 0 when there is none.
+    virtual ForeignId activate_next_foreign() = 0;
     // The top-most surface of ours at a point, 0 when none (a foreign window or the root).
     virtual SurfaceId surface_at(Point screen) = 0;
 

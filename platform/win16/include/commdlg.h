@@ -74,7 +74,8 @@ typedef OPENFILENAME FAR* LPOPENFILENAME;
 #define FNERR_INVALIDFILENAME 0x3002
 
 // The Save dialog. lpstrFile receives the chosen file's absolute path as the file system spells
-// it; the dialog never changes the current directory (as with OFN_NOCHANGEDIR). A path longer
-// than nMaxFile is refused in the dialog with a message, never cut.
+// it, and the process is left in that file's folder (the folder last shown on Cancel) unless
+// OFN_NOCHANGEDIR asks for the caller's folder back. A path longer than nMaxFile is refused in
+// the dialog with a message, never cut.
 BOOL GetSaveFileName(LPOPENFILENAME ofn);
 DWORD CommDlgExtendedError();

@@ -59,16 +59,15 @@ void activate(HWND hwnd, bool mouse, bool tell_driver) {
     if (!window(hwnd)) return;
     s.active = hwnd;
     w = window(hwnd);
-    if (w->surface && tell_driver) {
-        sys().driver->raise_surface(w->surface);
-        sys().driver->set_focus(w->surface);
-    }
+    // The active window is the top one: when it goes, the one it covered is next in line.
+    bring_to_top(*w, tell_driver);
+    if (w->surface && tell_driver) sys().driver->set_focus(w->surface);
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE, MAKELPARAM(old.value, 0));
 }
 
 // When the active window goes away the platform activates its owner, else the next visible
-// top-level window that can take input.
+// top-level window that can take input: one of ours, else another program's.
 void activate_next(HWND preferred) {
     auto& s = state();
     Window* p = window(preferred);
@@ -87,6 +86,7 @@ void activate_next(HWND preferred) {
         }
     }
     s.active = HWND();
+    sys().driver->activate_next_foreign();
 }
 
 }  // namespace win16::user

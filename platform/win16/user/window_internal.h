@@ -22,6 +22,8 @@ std::shared_ptr<WindowClass> find_class(LPCSTR name);
 Point window_origin_in_top(const Window& w);  // the window's top-left in its top-level's buffer
 Point window_origin_on_screen(const Window& w);
 Window* top_level_of(Window* w);
+// First among its siblings; on the screen too unless the display itself raised it.
+void bring_to_top(Window& w, bool tell_driver);
 bool really_visible(const Window& w);          // it and every ancestor visible
 void compute_client_rect(Window& w);          // from the style, menu and scroll bars
 int menu_bar_height_for(const Window& w);

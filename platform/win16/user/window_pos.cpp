@@ -15,20 +15,21 @@ void resize_buffer(Window& w) {
     w.buffer = std::make_shared<PixelBuffer>(width, height, to_pixel(colours::button_face));
 }
 
-void raise_in_parent(Window& w) {
-    Window* parent = window(w.parent ? w.parent : state().desktop);
-    auto& kids = parent->children;
-    kids.erase(std::remove(kids.begin(), kids.end(), w.handle), kids.end());
-    kids.insert(kids.begin(), w.handle);
-    if (w.surface) sys().driver->raise_surface(w.surface);
-}
-
 Rect screen_rect(const Window& w) {
     Point o = window_origin_on_screen(w);
     return Rect{o.x, o.y, o.x + w.rect.width(), o.y + w.rect.height()};
 }
 
 }  // namespace
+
+void bring_to_top(Window& w, bool tell_driver) {
+    if (w.handle == state().desktop) return;
+    Window* parent = window(w.parent ? w.parent : state().desktop);
+    auto& kids = parent->children;
+    kids.erase(std::remove(kids.begin(), kids.end(), w.handle), kids.end());
+    kids.insert(kids.begin(), w.handle);
+    if (w.surface && tell_driver) sys().driver->raise_surface(w.surface);
+}
 
 void set_window_pos(Window& w, Rect new_rect, UINT flags, bool tell_driver) {
     HWND hwnd = w.handle;
@@ -46,7 +47,7 @@ void set_window_pos(Window& w, Rect new_rect, UINT flags, bool tell_driver) {
         compute_client_rect(w);
         if (!w.is_child()) resize_buffer(w);
     }
-    if (!(flags & SWP_NOZORDER)) raise_in_parent(w);
+    if (!(flags & SWP_NOZORDER)) bring_to_top(w, true);
     if (tell_driver && w.surface && (moved || size_changed) &&
         !sys().driver->move_surface(w.surface, w.rect))
         report_lost_surface(w);
@@ -217,7 +218,12 @@ void BringWindowToTop(HWND hwnd) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-BOOL IsWindow(HWND hwnd) { return window(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    Window* w = window(hwnd);
+    // Another program's window lives as long as the display server knows it.
+    if (w && w->foreign) return foreign_rect(hwnd, true).has_value();
+    return w != nullptr;
+}
 
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = window(hwnd);

@@ -65,6 +65,8 @@ public:
     bool foreign_visible(ForeignId) override { return false; }
     void raise_foreign(ForeignId) override {}
     ForeignId active_foreign_window() override { return 0; }
+    // The other programs here are windows of win16, which passes the activation among them.
+    ForeignId activate_next_foreign() override { return 0; }
     SurfaceId surface_at(Point screen) override;
 
     void wait(std::optional<uint64_t> deadline_ms) override;

@@ -15,7 +15,7 @@ void intern_atoms(Display* display, std::span<const std::pair<const char*, Atom*
 
 Atoms Atoms::intern(Display* display) {
     Atoms atoms;
-    const std::array<std::pair<const char*, Atom*>, 16> wanted{{
+    const std::array<std::pair<const char*, Atom*>, 19> wanted{{
         {"WM_PROTOCOLS", &atoms.wm_protocols},
         {"WM_DELETE_WINDOW", &atoms.wm_delete_window},
         {"WM_STATE", &atoms.wm_state},
@@ -29,6 +29,9 @@ Atoms Atoms::intern(Display* display) {
         {"_NET_FRAME_EXTENTS", &atoms.net_frame_extents},
         {"_GTK_FRAME_EXTENTS", &atoms.gtk_frame_extents},
         {"_NET_ACTIVE_WINDOW", &atoms.net_active_window},
+        {"_NET_CLIENT_LIST_STACKING", &atoms.net_client_list_stacking},
+        {"_NET_WM_WINDOW_TYPE_DESKTOP", &atoms.net_wm_window_type_desktop},
+        {"_NET_WM_WINDOW_TYPE_DOCK", &atoms.net_wm_window_type_dock},
         {"_MOTIF_WM_HINTS", &atoms.motif_wm_hints},
         {"UTF8_STRING", &atoms.utf8_string},
         {"COMPOUND_TEXT", &atoms.compound_text},

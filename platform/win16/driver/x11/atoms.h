@@ -25,6 +25,9 @@ struct Atoms {
     Atom net_frame_extents = 0;
     Atom gtk_frame_extents = 0;
     Atom net_active_window = 0;
+    Atom net_client_list_stacking = 0;
+    Atom net_wm_window_type_desktop = 0;
+    Atom net_wm_window_type_dock = 0;
     Atom motif_wm_hints = 0;
     Atom utf8_string = 0;
     Atom compound_text = 0;

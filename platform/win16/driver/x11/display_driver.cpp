@@ -84,6 +84,14 @@ void X11DisplayDriver::raise_foreign(ForeignId id) {
     if (auto rect = foreign_.rect(id, false)) repaints_.expect(*rect);
 }
 
+ForeignId X11DisplayDriver::activate_next_foreign() {
+    const ForeignId next = foreign_.activate_next();
+    if (!next) return 0;
+    // Its frame is redrawn as active.
+    if (auto rect = foreign_.rect(next, false)) repaints_.expect(*rect);
+    return next;
+}
+
 void X11DisplayDriver::set_surface_title(SurfaceId id, std::string_view title) {
     surfaces_.set_title(id, title);
 }

@@ -39,7 +39,10 @@ public:
     void raise_surface(SurfaceId id) override { surfaces_.raise(id); }
     void set_surface_title(SurfaceId id, std::string_view title) override;
     bool present(SurfaceId id, PixelView buffer, Rect dirty) override;
-    void set_focus(SurfaceId id) override { surfaces_.focus(id); }
+    void set_focus(SurfaceId id) override {
+        foreign_.forget_hand_over();
+        surfaces_.focus(id);
+    }
 
     ForeignId foreign_window_at(Point screen) override { return foreign_.at(screen); }
     std::optional<Rect> foreign_rect(ForeignId id, bool client_only) override;
@@ -47,6 +50,7 @@ public:
     bool foreign_visible(ForeignId id) override { return foreign_.visible(id); }
     void raise_foreign(ForeignId id) override;
     ForeignId active_foreign_window() override { return foreign_.active(); }
+    ForeignId activate_next_foreign() override;
     SurfaceId surface_at(Point screen) override { return foreign_.surface_at(screen); }
 
     void wait(std::optional<uint64_t> deadline_ms) override;

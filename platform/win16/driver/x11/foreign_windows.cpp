@@ -17,6 +17,8 @@ constexpr int kMaxTreeDepth = 64;        // window trees are never that deep; a 
 constexpr int kMaxClientSearchDepth = 3;
 constexpr int kMaxClientSearchWindows = 128;
 constexpr size_t kTitleBytesRead = 4 * kMaxTitleBytes;
+constexpr size_t kMaxStackedClients = 4096;  // more than any desktop holds; a bound on what is read
+constexpr size_t kMaxWindowTypes = 16;
 
 // _NET_FRAME_EXTENTS and _GTK_FRAME_EXTENTS of a window; sane values only.
 std::optional<FrameExtents> read_extents(Display* display, Window window, Atom property) {
@@ -201,18 +203,14 @@ bool ForeignWindows::visible(ForeignId id) {
     return known && !trap.failed() && attributes.map_state == IsViewable;
 }
 
-void ForeignWindows::raise(ForeignId id) {
-    const auto window = static_cast<Window>(id);
-    if (window == 0 || is_ours(window)) return;
+void ForeignWindows::request_activation(Window client) {
     Display* display = connection_.display();
-    const Window top = top_level_of(window);
     ErrorTrap trap(display);
-    XRaiseWindow(display, top);
     // EWMH window managers raise and activate on this request (source 2: a pager-like tool,
     // which focus-stealing prevention lets through).
     XEvent request{};
     request.xclient.type = ClientMessage;
-    request.xclient.window = window;
+    request.xclient.window = client;
     request.xclient.message_type = connection_.atoms().net_active_window;
     request.xclient.format = 32;
     request.xclient.data.l[0] = 2;
@@ -222,22 +220,94 @@ void ForeignWindows::raise(ForeignId id) {
     trap.failed();
 }
 
+void ForeignWindows::raise(ForeignId id) {
+    const auto window = static_cast<Window>(id);
+    if (window == 0 || is_ours(window)) return;
+    Display* display = connection_.display();
+    const Window top = top_level_of(window);
+    {
+        ErrorTrap trap(display);
+        XRaiseWindow(display, top);
+        trap.failed();
+    }
+    request_activation(window);
+}
+
+bool ForeignWindows::is_our_shown_window(Window window) const {
+    const Surface* surface = surfaces_.find(surfaces_.id_of(window));
+    return surface && surface->visible;
+}
+
 ForeignId ForeignWindows::active() {
     Display* display = connection_.display();
+    // The hand-over stands while nobody else has had a say: the window manager has not yet seen
+    // our window hide (it still names it, or none), or there is no window manager and the focus
+    // went back to the root or the pointer.
+    const auto handed = [this] { return handed_to_ && visible(handed_to_) ? handed_to_ : 0; };
     if (const auto active =
             read_longs(display, connection_.root(), connection_.atoms().net_active_window, XA_WINDOW, 1)) {
         const auto window = static_cast<Window>((*active)[0]);
-        if (window == 0 || is_ours(window)) return 0;
-        return window;
+        if (window != 0 && !is_ours(window)) {
+            handed_to_ = 0;
+            return window;
+        }
+        if (window != 0 && is_our_shown_window(window)) handed_to_ = 0;
+        return handed();
     }
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == connection_.root()) return 0;
-    if (is_ours(focus)) return 0;
-    const Window top = top_level_of(focus);
-    if (is_ours(top)) return 0;
+    if (focus == None || focus == PointerRoot || focus == connection_.root()) return handed();
+    const Window top = is_ours(focus) ? focus : top_level_of(focus);
+    if (is_ours(top)) {
+        if (is_our_shown_window(top)) handed_to_ = 0;
+        return handed();
+    }
+    handed_to_ = 0;
     return client_of(top);
+}
+
+bool ForeignWindows::takes_activation(Window client) {
+    if (client == 0 || is_ours(client) || !visible(client)) return false;
+    const Atoms& atoms = connection_.atoms();
+    const auto types = read_long_list(connection_.display(), client, atoms.net_wm_window_type, XA_ATOM, kMaxWindowTypes);
+    return !types || std::none_of(types->begin(), types->end(), [&](unsigned long type) {
+        return type == atoms.net_wm_window_type_desktop || type == atoms.net_wm_window_type_dock;
+    });
+}
+
+Window ForeignWindows::top_most_other() {
+    Display* display = connection_.display();
+    // The window manager's list of its clients, bottom-most first.
+    if (const auto stacking = read_long_list(display, connection_.root(), connection_.atoms().net_client_list_stacking,
+                                             XA_WINDOW, kMaxStackedClients)) {
+        for (auto it = stacking->rbegin(); it != stacking->rend(); ++it)
+            if (takes_activation(static_cast<Window>(*it))) return static_cast<Window>(*it);
+        return 0;
+    }
+    const auto tree = query_tree(display, connection_.root());
+    if (!tree) return 0;
+    for (auto it = tree->windows.rbegin(); it != tree->windows.rend(); ++it) {
+        if (is_ours(*it)) continue;
+        XWindowAttributes attributes{};
+        ErrorTrap trap(display);
+        // Menus and tooltips (override-redirect) are never activated.
+        if (!XGetWindowAttributes(display, *it, &attributes) || trap.failed() ||
+            attributes.map_state != IsViewable || attributes.override_redirect)
+            continue;
+        const Window client = client_of(*it);
+        if (takes_activation(client)) return client;
+    }
+    return 0;
+}
+
+ForeignId ForeignWindows::activate_next() {
+    handed_to_ = top_most_other();
+    if (handed_to_ && has_property(connection_.display(), connection_.root(),
+                                   connection_.atoms().net_active_window))
+        request_activation(handed_to_);
+    XFlush(connection_.display());
+    return handed_to_;
 }
 
 }  // namespace win16::driver::x11

@@ -21,9 +21,10 @@ struct PropertyReply {
     }
 
     // long_length counts 32-bit units, as the protocol does.
+    unsigned long remaining = 0;  // bytes left beyond what was fetched
+
     bool fetch(Display* display, Window window, Atom property, Atom wanted_type, long long_length) {
         ErrorTrap trap(display);
-        unsigned long remaining = 0;
         const int status = XGetWindowProperty(display, window, property, 0, long_length, False,
                                               wanted_type, &type, &format, &items, &remaining, &data);
         if (status != Success || trap.failed()) return false;
@@ -52,6 +53,18 @@ std::optional<std::vector<unsigned long>> read_longs(Display* display, Window wi
     // Format-32 data comes as an array of C longs, whatever their size.
     const auto* values = reinterpret_cast<const unsigned long*>(reply.data);
     std::vector<unsigned long> result(values, values + count);
+    for (unsigned long& value : result) value &= 0xFFFFFFFFul;
+    return result;
+}
+
+std::optional<std::vector<unsigned long>> read_long_list(Display* display, Window window, Atom property,
+                                                         Atom type, size_t max_count) {
+    PropertyReply reply;
+    if (!reply.fetch(display, window, property, type, static_cast<long>(max_count)) ||
+        reply.type != type || reply.format != 32 || reply.remaining != 0)
+        return std::nullopt;
+    const auto* values = reinterpret_cast<const unsigned long*>(reply.data);
+    std::vector<unsigned long> result(values, values + reply.items);
     for (unsigned long& value : result) value &= 0xFFFFFFFFul;
     return result;
 }

@@ -25,6 +25,11 @@ std::optional<TextProperty> read_text_property(Display* display, Window window, 
 std::optional<std::vector<unsigned long>> read_longs(Display* display, Window window, Atom property,
                                                      Atom type, size_t count);
 
+// All the 32-bit items of the given type, when there are at most max_count; nothing otherwise
+// (a list longer than that is refused whole rather than read in part).
+std::optional<std::vector<unsigned long>> read_long_list(Display* display, Window window, Atom property,
+                                                         Atom type, size_t max_count);
+
 // Whether the window has the property (of any type). False when the window is gone.
 bool has_property(Display* display, Window window, Atom property);
 
