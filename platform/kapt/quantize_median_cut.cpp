@@ -91,13 +91,20 @@ std::pair<Box, Box> split(std::vector<ColourCount>& h, const Box& box) {
     return {a, b};
 }
 
-// Moves each entry to the mean of the colours nearest to it; an entry nobody chose stays.
-void refine(const std::vector<ColourCount>& h, std::vector<uint32_t>& table) {
+// Moves each entry from `first_free` on to the mean of the colours nearest to it; entries before
+// it stay where they are, and an entry nobody chose stays too. True when no entry moved.
+bool refine(const std::vector<ColourCount>& h, std::vector<uint32_t>& table, size_t first_free) {
     NearestColour nearest(table);
     std::vector<Moments> groups(table.size());
     for (const ColourCount& e : h) groups[nearest.search(e.colour)].add(e);
-    for (size_t i = 0; i < table.size(); ++i)
-        if (groups[i].weight > 0) table[i] = groups[i].mean();
+    bool settled = true;
+    for (size_t i = first_free; i < table.size(); ++i) {
+        if (groups[i].weight <= 0) continue;
+        uint32_t mean = groups[i].mean();
+        settled = settled && mean == table[i];
+        table[i] = mean;
+    }
+    return settled;
 }
 
 // Beyond this many colours the cut works on groups: colours that agree in the top six bits of
@@ -136,7 +143,34 @@ std::vector<uint32_t> median_cut(std::vector<ColourCount> histogram, size_t want
     }
     std::vector<uint32_t> table;
     for (const Box& box : boxes) table.push_back(box.moments.mean());
-    for (int round = 0; round < 2; ++round) refine(histogram, table);
+    for (int round = 0; round < 2; ++round) refine(histogram, table, 0);
+    return table;
+}
+
+std::vector<uint32_t> reduce_colours(std::vector<ColourCount> histogram, size_t wanted) {
+    uint64_t total = 0;
+    for (const ColourCount& e : histogram) total += e.count;
+    std::vector<ColourCount> kept, rest;
+    for (const ColourCount& e : histogram) (uint64_t{e.count} * 100 >= total ? kept : rest).push_back(e);
+    if (kept.size() > wanted) {  // no room for all of them: none is kept apart
+        kept.clear();
+        rest = std::move(histogram);
+    }
+    std::sort(kept.begin(), kept.end(), [](const ColourCount& a, const ColourCount& b) {
+        return a.count != b.count ? a.count > b.count : a.colour < b.colour;
+    });
+    std::vector<uint32_t> table;
+    for (const ColourCount& e : kept) table.push_back(e.colour);
+    if (rest.empty() || table.size() == wanted) return table;
+    if (rest.size() > kMostEntriesToCut) rest = grouped(rest);
+    std::vector<uint32_t> cut = median_cut(rest, wanted - table.size());
+    size_t first_free = table.size();
+    table.insert(table.end(), cut.begin(), cut.end());
+    // The free entries settle among the kept ones. Two colours need the most care (every pixel
+    // lands on one of them), and settling them costs least.
+    int rounds = wanted <= 2 ? 32 : 2;
+    for (int round = 0; round < rounds; ++round)
+        if (refine(rest, table, first_free)) break;
     return table;
 }
 
