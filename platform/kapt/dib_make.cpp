@@ -1,5 +1,4 @@
 // MakeDib, MakeDibFormat and FreeDib: a bitmap into a packed DIB in global memory, and back out.
-#include <cstring>
 #include <new>
 
 #include "dib_encode.h"
@@ -9,16 +8,19 @@
 
 namespace {
 
-HDIB to_global_block(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > UINT32_MAX) return HDIB();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes.size()));
+// The DIB written once, straight into a global block of its exact size.
+HDIB to_global_block(const kapt::PreparedDib& dib) {
+    size_t size = dib.layout().total_size();
+    if (size > UINT32_MAX) return HDIB();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size));
     if (!block) return HDIB();
     void* data = GlobalLock(block);
     if (!data) {
         GlobalFree(block);
         return HDIB();
     }
-    std::memcpy(data, bytes.data(), bytes.size());
+    kapt::SpanSink sink(std::span<uint8_t>(static_cast<uint8_t*>(data), size));
+    dib.write(sink);
     GlobalUnlock(block);
     return block;
 }
@@ -30,12 +32,7 @@ HDIB make_dib(HBITMAP hbm, int bits, DWORD compression, HPALETTE hpal) {
         auto picture = kapt::read_bitmap(hbm, hpal);
         if (!picture || picture->pixels.size() > kapt::kMaxPixels) return HDIB();
         if (bits == 0) bits = kapt::natural_depth(*picture);
-        kapt::MemorySink sink;
-        if (compression == BI_RGB)  // room for the whole DIB at once rather than growing row by row
-            sink.bytes.reserve(kapt::kInfoHeaderSize + (bits <= 8 ? 4u << bits : 0u) +
-                               kapt::dib_stride(picture->width, bits) * static_cast<size_t>(picture->height));
-        kapt::write_packed_dib(*picture, bits, compression, sink);
-        return to_global_block(sink.bytes);
+        return to_global_block(kapt::PreparedDib(*picture, bits, compression));
     } catch (const std::bad_alloc&) {
         return HDIB();  // too large for memory: the caller sees an ordinary failure
     }
