@@ -79,18 +79,23 @@ std::optional<std::vector<ColourCount>> distinct_colours(const TruePicture& pict
     return table.entries();
 }
 
-// All colours: a radix sort of the pixels (three passes of eight bits), then the runs counted.
-// A photo has a million colours or more, where a hash table spends its time missing the cache.
+// All colours: a radix sort of the pixels (two passes of twelve bits, both counted in one read),
+// then the runs counted. A photo has a million colours or more, where a hash table spends its
+// time missing the cache.
 std::vector<ColourCount> colour_histogram(const TruePicture& picture) {
-    std::vector<uint32_t> sorted(picture.pixels.size()), scratch(picture.pixels.size());
-    for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = picture.pixels[i] & 0xFFFFFF;
-    for (int shift = 0; shift < 24; shift += 8) {
-        size_t start[257] = {};
-        for (uint32_t c : sorted) ++start[((c >> shift) & 0xFF) + 1];
-        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
-        for (uint32_t c : sorted) scratch[start[(c >> shift) & 0xFF]++] = c;
-        sorted.swap(scratch);
+    constexpr size_t kBuckets = 1u << 12;
+    std::vector<size_t> low(kBuckets + 1), high(kBuckets + 1);
+    for (uint32_t p : picture.pixels) {
+        ++low[(p & 0xFFF) + 1];
+        ++high[((p >> 12) & 0xFFF) + 1];
     }
+    for (size_t b = 0; b < kBuckets; ++b) {
+        low[b + 1] += low[b];
+        high[b + 1] += high[b];
+    }
+    std::vector<uint32_t> by_low(picture.pixels.size()), sorted(picture.pixels.size());
+    for (uint32_t p : picture.pixels) by_low[low[p & 0xFFF]++] = p & 0xFFFFFF;
+    for (uint32_t p : by_low) sorted[high[p >> 12]++] = p;
     std::vector<ColourCount> out;
     for (size_t i = 0; i < sorted.size();) {
         size_t j = i;

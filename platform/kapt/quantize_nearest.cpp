@@ -53,7 +53,12 @@ const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
     }
     cell.first = static_cast<uint32_t>(candidates_.size());
     for (size_t i = 0; i < table_.size(); ++i)
-        if (least[i] <= bound) candidates_.push_back(static_cast<uint8_t>(i));
+        if (least[i] <= bound)
+            candidates_.push_back(Candidate{least[i], static_cast<int16_t>(channel(table_[i], 0)),
+                                            static_cast<int16_t>(channel(table_[i], 1)),
+                                            static_cast<int16_t>(channel(table_[i], 2)), static_cast<uint8_t>(i)});
+    auto begin = candidates_.begin() + cell.first;
+    std::stable_sort(begin, candidates_.end(), [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
     cell.count = static_cast<uint16_t>(candidates_.size() - cell.first);
     cell.listed = true;
     return cell;
@@ -62,29 +67,18 @@ const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
 uint8_t NearestColour::search(uint32_t colour) {
     if (table_.empty()) return 0;
     const Cell& cell = cell_for(colour);
+    const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
     uint32_t best = std::numeric_limits<uint32_t>::max();
     uint8_t best_index = 0;
-    // Candidates are in index order, so the first of equally near entries wins.
-    for (uint32_t k = cell.first; k < cell.first + cell.count; ++k) {
-        uint8_t i = candidates_[k];
-        uint32_t d = distance(colour, table_[i]);
-        if (d < best) {
+    const Candidate* c = candidates_.data() + cell.first;
+    for (const Candidate* end = c + cell.count; c != end && c->least <= best; ++c) {
+        uint32_t d = static_cast<uint32_t>((r - c->r) * (r - c->r) + (g - c->g) * (g - c->g) + (b - c->b) * (b - c->b));
+        if (d < best || (d == best && c->index < best_index)) {
             best = d;
-            best_index = i;
+            best_index = c->index;
         }
     }
     return best_index;
-}
-
-uint8_t NearestColour::index_of(uint32_t colour) {
-    colour &= 0xFFFFFF;
-    size_t slot = ((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1);
-    Slot& s = cache_[slot];
-    if (s.key != colour + 1) {
-        s.key = colour + 1;
-        s.index = search(colour);
-    }
-    return s.index;
 }
 
 }  // namespace kapt
