@@ -40,8 +40,9 @@ std::vector<uint32_t> choose_colour_table(const TruePicture& picture, int bits) 
     size_t most = size_t{1} << bits;
     if (picture.pixels.empty()) return {};
     if (auto exact = distinct_colours(picture, most)) return exact_table(std::move(*exact), bits);
-    if (bits > 1) return reduce_colours(colour_histogram(picture), most);
-    std::vector<uint32_t> table = choose_two_colours(picture, colour_histogram(picture));
+    ColourSummary colours = summarise_colours(picture);
+    if (bits > 1) return reduce_colours(colours, most);
+    std::vector<uint32_t> table = choose_two_colours(picture, colours);
     std::sort(table.begin(), table.end(), darker);
     return table;
 }

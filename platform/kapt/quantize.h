@@ -41,18 +41,31 @@ struct ColourCount {
 // The picture's distinct colours with their counts, or nothing when there are more than limit.
 std::optional<std::vector<ColourCount>> distinct_colours(const TruePicture& picture, size_t limit);
 
-// Every distinct colour of the picture with its count.
-std::vector<ColourCount> colour_histogram(const TruePicture& picture);
+// A picture's colours, as the quantiser needs them.
+struct ColourSummary {
+    uint64_t pixels = 0;
+    std::vector<ColourCount> large;    // exact: each covers 1 % of the picture or more
+    std::vector<ColourCount> notable;  // exact: each covers a thousandth or more (large ones too)
+    // Every other colour exactly; in a picture of more than kMostExactColours colours, groups of
+    // colours that agree in the top six bits of each channel, each at the mean of its members
+    // with their total count: the table barely changes and the cut works on a tenth of the
+    // entries (pixels are still mapped to their exact nearest entry).
+    std::vector<ColourCount> others;
+};
+constexpr size_t kMostExactColours = size_t{1} << 16;
+
+// Both lists of exact colours come most frequent first.
+ColourSummary summarise_colours(const TruePicture& picture);
 
 // At most `wanted` colours that stand for the histogram (median cut, refined).
 std::vector<uint32_t> median_cut(std::vector<ColourCount> histogram, size_t wanted);
 
-// The table for a histogram of more colours than `wanted`: the colours that cover 1 % of the
+// The table for a picture of more colours than `wanted`: the colours that cover 1 % of the
 // picture or more, exactly, when all of them fit; the rest of the table cut from the others.
-std::vector<uint32_t> reduce_colours(std::vector<ColourCount> histogram, size_t wanted);
+std::vector<uint32_t> reduce_colours(const ColourSummary& colours, size_t wanted);
 
 // The two colours for a 1-bit DIB of a picture with more colours than two, as described above.
-std::vector<uint32_t> choose_two_colours(const TruePicture& picture, const std::vector<ColourCount>& histogram);
+std::vector<uint32_t> choose_two_colours(const TruePicture& picture, const ColourSummary& colours);
 
 // The table for a DIB of 1, 4 or 8 bits, as described above.
 std::vector<uint32_t> choose_colour_table(const TruePicture& picture, int bits);

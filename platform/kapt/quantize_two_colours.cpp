@@ -47,16 +47,9 @@ private:
     std::array<uint8_t, kSlots> ids_{};
 };
 
-Notable notable_borders(const TruePicture& picture, const std::vector<ColourCount>& histogram) {
+Notable notable_borders(const TruePicture& picture, const std::vector<ColourCount>& frequent) {
     Notable out;
-    std::vector<ColourCount> frequent;
-    for (const ColourCount& e : histogram)
-        if (uint64_t{e.count} * 1000 >= picture.pixels.size()) frequent.push_back(e);
-    std::sort(frequent.begin(), frequent.end(), [](const ColourCount& a, const ColourCount& b) {
-        return a.count != b.count ? a.count > b.count : a.colour < b.colour;
-    });
-    if (frequent.size() > kMostNotable) frequent.resize(kMostNotable);
-    for (const ColourCount& e : frequent) out.colours.push_back(e.colour);
+    for (size_t i = 0; i < frequent.size() && i < kMostNotable; ++i) out.colours.push_back(frequent[i].colour);
     const size_t n = out.colours.size();
     if (n < 2) return out;
     out.borders.assign(n * n, 0);
@@ -127,21 +120,22 @@ double error_of(const std::vector<ColourCount>& colours, uint32_t a, uint32_t b)
 
 }  // namespace
 
-std::vector<uint32_t> choose_two_colours(const TruePicture& picture, const std::vector<ColourCount>& histogram) {
-    std::vector<uint32_t> best = reduce_colours(histogram, 2);
+std::vector<uint32_t> choose_two_colours(const TruePicture& picture, const ColourSummary& colours) {
+    std::vector<uint32_t> best = reduce_colours(colours, 2);
     if (best.size() < 2) return best;
-    Notable notable = notable_borders(picture, histogram);
+    Notable notable = notable_borders(picture, colours.notable);
     const size_t n = notable.colours.size();
     if (n < 2 || std::all_of(notable.borders.begin(), notable.borders.end(), [](uint64_t b) { return b == 0; }))
         return best;
 
     // A colour that covers a hundredth of the picture is kept as it is; two such are the table.
     std::vector<uint32_t> large;
-    for (const ColourCount& e : histogram)
-        if (uint64_t{e.count} * 100 >= picture.pixels.size()) large.push_back(e.colour);
+    for (const ColourCount& e : colours.large) large.push_back(e.colour);
     if (large.size() == 2) return large;
 
-    std::vector<ColourCount> brief = summary(histogram);
+    std::vector<ColourCount> all = colours.others;
+    all.insert(all.end(), colours.large.begin(), colours.large.end());
+    std::vector<ColourCount> brief = summary(all);
     uint64_t best_kept = borders_kept(notable, best[0], best[1]);
     double best_error = error_of(brief, best[0], best[1]);
     for (size_t i = 0; i < n; ++i)
