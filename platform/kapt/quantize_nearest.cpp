@@ -37,7 +37,8 @@ const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
     Cell& cell = cells_[key];
     if (cell.listed) return cell;
     // For each entry: its least distance to the cell and its greatest (to the farthest corner).
-    std::vector<uint32_t> least(table_.size());
+    std::vector<uint32_t>& least = least_;
+    least.resize(table_.size());
     uint32_t bound = std::numeric_limits<uint32_t>::max();
     for (size_t i = 0; i < table_.size(); ++i) {
         uint32_t near = 0, far = 0;
@@ -58,18 +59,22 @@ const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
                                             static_cast<int16_t>(channel(table_[i], 1)),
                                             static_cast<int16_t>(channel(table_[i], 2)), static_cast<uint8_t>(i)});
     auto begin = candidates_.begin() + cell.first;
-    std::stable_sort(begin, candidates_.end(), [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
+    std::sort(begin, candidates_.end(), [](const Candidate& a, const Candidate& b) {
+        return a.least != b.least ? a.least < b.least : a.index < b.index;
+    });
     cell.count = static_cast<uint16_t>(candidates_.size() - cell.first);
     cell.listed = true;
     return cell;
 }
 
-uint8_t NearestColour::search(uint32_t colour) {
+uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
     if (table_.empty()) return 0;
     const Cell& cell = cell_for(colour);
     const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
-    uint32_t best = std::numeric_limits<uint32_t>::max();
-    uint8_t best_index = 0;
+    // The hint's distance bounds the search from the start; whichever entry is nearest is a
+    // candidate of the cell, so the answer is the same with any hint.
+    uint8_t best_index = hint < table_.size() ? hint : 0;
+    uint32_t best = distance(colour, table_[best_index]);
     const Candidate* c = candidates_.data() + cell.first;
     for (const Candidate* end = c + cell.count; c != end && c->least <= best; ++c) {
         uint32_t d = static_cast<uint32_t>((r - c->r) * (r - c->r) + (g - c->g) * (g - c->g) + (b - c->b) * (b - c->b));

@@ -22,11 +22,14 @@ public:
         Slot& s = cache_[((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1)];
         if (s.key != colour + 1) {
             s.key = colour + 1;
-            s.index = search(colour);
+            s.index = search(colour, last_);
         }
+        last_ = s.index;
         return s.index;
     }
-    uint8_t search(uint32_t colour);
+    // The same without the cache. `hint` is an entry likely to be near (the last answer, as
+    // neighbouring pixels are alike); it only speeds the search up.
+    uint8_t search(uint32_t colour, uint8_t hint = 0);
 
     static uint32_t distance(uint32_t a, uint32_t b);
 
@@ -55,6 +58,8 @@ private:
     std::vector<Cell> cells_;
     std::vector<Candidate> candidates_;
     std::vector<Slot> cache_;
+    std::vector<uint32_t> least_;  // room for cell_for
+    uint8_t last_ = 0;
 };
 
 }  // namespace kapt
