@@ -53,7 +53,7 @@ IndexedPicture index_picture(const TruePicture& picture, std::vector<uint32_t> t
     out.height = picture.height;
     out.indices.resize(picture.pixels.size());
     NearestColour nearest(table);
-    for (size_t i = 0; i < picture.pixels.size(); ++i) out.indices[i] = nearest.index_of(picture.pixels[i]);
+    nearest.map(picture.pixels, out.indices.data());
     out.colours = std::move(table);
     return out;
 }

@@ -86,4 +86,32 @@ uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
     return best_index;
 }
 
+void NearestColour::map(std::span<const uint32_t> pixels, uint8_t* out) {
+    constexpr size_t kTrial = 1u << 16;  // colours looked up before the cache is judged
+    uint32_t previous = 0xFFFFFFFF;
+    uint8_t index = 0;
+    size_t looked_up = 0, missed = 0;
+    bool cached = true;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t colour = pixels[i] & 0xFFFFFF;
+        if (colour != previous) {
+            previous = colour;
+            if (!cached) {
+                index = search(colour, index);
+            } else {
+                Slot& s = cache_[((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1)];
+                if (s.key != colour + 1) {
+                    s.key = colour + 1;
+                    s.index = search(colour, index);
+                    ++missed;
+                }
+                index = s.index;
+                if (++looked_up == kTrial) cached = missed * 8 < looked_up * 7;
+            }
+            last_ = index;
+        }
+        out[i] = index;
+    }
+}
+
 }  // namespace kapt

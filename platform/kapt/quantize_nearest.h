@@ -27,6 +27,10 @@ public:
         last_ = s.index;
         return s.index;
     }
+    // index_of for every pixel of a row or picture. Runs of one colour are looked up once, and
+    // the cache is dropped when it misses nearly always (a photo, where every pixel differs).
+    void map(std::span<const uint32_t> pixels, uint8_t* out);
+
     // The same without the cache. `hint` is an entry likely to be near (the last answer, as
     // neighbouring pixels are alike); it only speeds the search up.
     uint8_t search(uint32_t colour, uint8_t hint = 0);
