@@ -37,7 +37,7 @@ openbox >/dev/null 2>&1 &
 xterm -geometry 120x40+40+40 -e 'ls -lR /usr/share/doc | head -200; sleep 600' &
 xlogo -geometry 400x400+1200+300 &
 sleep 2
-(cd "$work" && exec "$pictavo") &
+(cd "$work" && exec "$pictavo" 2>>"$work/pictavo.log") &
 for _ in $(seq 1 100); do wid=$(xdotool search --onlyvisible --name '^Pictavo$' 2>/dev/null | tail -n 1); [ -n "$wid" ] && break; sleep 0.1; done
 [ -n "$wid" ] || { echo "bench_capture_latency.sh: Pictavo's window did not appear" >&2; exit 1; }
 xdotool windowmove "$wid" 600 420
