@@ -69,16 +69,20 @@ formats=(
   "24-bit:24 rgb:-type TrueColor -compress None"
 )
 # The floor: a process that only reads the 24-bit input into its memory and writes it out again
-# (dd, one read and one write), as many bytes as a 24-bit save reads and writes. No save can
+# (dd, one read and one write, flushed to the disk as a save is), as many bytes as a 24-bit save reads and writes. No save can
 # come in under it; a 5x lead over convert is out of reach wherever convert takes less than five
 # times this.
 floor_ms=$(hyperfine -N -w 2 -r 10 --export-json "$work/floor.json" \
-    "dd if=$work/photo.bmp of=$work/copy.bmp bs=64M status=none" >/dev/null 2>&1 &&
-  /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"]*1000)' "$work/floor.json")
-printf 'floor: reading and writing the 24-bit input (dd) takes %.1f ms\n' "${floor_ms:-0}"
+    "dd if=$work/photo.bmp of=$work/copy.bmp bs=64M conv=fsync status=none" >/dev/null 2>&1 &&
+  /usr/bin/python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][0]; print(r["mean"]*1000, (r["user"]+r["system"])*1000)' "$work/floor.json")
+read -r floor_wall floor_cpu <<<"${floor_ms:-0 0}"
+printf 'floor: reading and writing the 24-bit input (dd) takes %.1f ms (CPU %.1f ms)\n' "$floor_wall" "$floor_cpu"
 
 status=0
-printf '%-8s %-12s %10s %10s %8s %12s %12s\n' picture format ours_ms magick_ms speedup our_bytes magick_bytes
+# Wall-clock times, and the CPU time (user + system) beside them: on a shared machine the latter
+# shows what each process itself costs.
+printf '%-8s %-12s %10s %10s %8s %9s %9s %8s %12s %12s\n' picture format ours_ms magick_ms speedup ours_cpu magick_cpu cpu_x \
+  our_bytes magick_bytes
 for picture in text photo; do
   for entry in "${formats[@]}"; do
     IFS=: read -r name ours theirs <<<"$entry"
@@ -86,9 +90,10 @@ for picture in text photo; do
     hyperfine -N -w 1 -r 5 --export-json "$work/t.json" \
       "$save_once $in $ours $a" "/usr/bin/convert $in $theirs BMP3:$b" >/dev/null 2>&1 \
       || { echo "bench_save.sh: a run failed ($picture $name)" >&2; status=1; continue; }
-    read -r t_ours t_theirs < <(/usr/bin/python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(r[0]["mean"]*1000, r[1]["mean"]*1000)' "$work/t.json")
-    printf '%-8s %-12s %10.1f %10.1f %7.1fx %12d %12d\n' "$picture" "$name" "$t_ours" "$t_theirs" \
-      "$(echo "$t_theirs / $t_ours" | bc -l)" "$(stat -c %s "$a")" "$(stat -c %s "$b")"
+    read -r t_ours t_theirs c_ours c_theirs < <(/usr/bin/python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(r[0]["mean"]*1000, r[1]["mean"]*1000, (r[0]["user"]+r[0]["system"])*1000, (r[1]["user"]+r[1]["system"])*1000)' "$work/t.json")
+    printf '%-8s %-12s %10.1f %10.1f %7.1fx %9.1f %9.1f %7.1fx %12d %12d\n' "$picture" "$name" "$t_ours" "$t_theirs" \
+      "$(echo "$t_theirs / $t_ours" | bc -l)" "$c_ours" "$c_theirs" "$(echo "$c_theirs / $c_ours" | bc -l)" \
+      "$(stat -c %s "$a")" "$(stat -c %s "$b")"
     cp "$a" "$work/keep-$picture-$name.bmp"
   done
   rle8=$(stat -c %s "$work/keep-$picture-8-bit-RLE8.bmp")
@@ -98,5 +103,25 @@ for picture in text photo; do
     rle4=$(stat -c %s "$work/keep-$picture-4-bit-RLE4.bmp")
     [ "$rle4" -lt "$rle8" ] || { echo "FAIL: $picture: our RLE4 ($rle4) is not smaller than our RLE8 ($rle8)"; status=1; }
   fi
+done
+# Quality of the photo's palette formats: PSNR against the picture, ours and ImageMagick's
+# reduction to as many colours without dithering (`+dither -colors N`), which ours must reach.
+printf '%-8s %-8s %10s %10s\n' picture bits ours_dB magick_dB
+for bits in 1 4 8; do
+  /usr/bin/convert "$work/photo.bmp" +dither -colors $((1 << bits)) -type TrueColor BMP3:"$work/magick-q$bits.bmp"
+  read -r ours theirs < <(/usr/bin/python3 - "$work/photo.bmp" "$work/keep-photo-$bits-bit.bmp" "$work/magick-q$bits.bmp" <<'PYEOF'
+import math, sys
+from PIL import Image, ImageChops, ImageStat
+original = Image.open(sys.argv[1]).convert("RGB")
+def psnr(path):
+    stat = ImageStat.Stat(ImageChops.difference(original, Image.open(path).convert("RGB")))
+    mse = sum(stat.sum2) / (3 * original.size[0] * original.size[1])
+    return 10 * math.log10(255 * 255 / mse) if mse else float("inf")
+print(f"{psnr(sys.argv[2]):.2f} {psnr(sys.argv[3]):.2f}")
+PYEOF
+  )
+  printf '%-8s %-8s %10s %10s\n' photo "$bits" "$ours" "$theirs"
+  /usr/bin/python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)' "$ours" "$theirs" ||
+    { echo "FAIL: photo at $bits bits: our PSNR ($ours dB) is below ImageMagick's ($theirs dB)"; status=1; }
 done
 exit $status

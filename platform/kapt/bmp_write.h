@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "dib_layout.h"
 #include "dib_sink.h"
 
 namespace kapt {
@@ -13,5 +14,8 @@ namespace kapt {
 // Writes nothing and gives the reason when the packed DIB is not valid. Bytes past the DIB's end
 // (a block rounded up) are left out.
 bool write_bmp_file(std::span<const uint8_t> packed_dib, ByteSink& sink, std::string& error);
+
+// The same for a packed DIB whose layout parse_dib_layout has already given.
+bool write_bmp_file(const DibLayout& layout, std::span<const uint8_t> packed_dib, ByteSink& sink, std::string& error);
 
 }  // namespace kapt

@@ -68,28 +68,38 @@ void write_info_header(ByteSink& sink, int width, int height, int bits, uint32_t
     for (uint32_t c : colours) sink.put_u32(c & 0xFFFFFF);  // B, G, R, 0
 }
 
-void write_packed_dib(const TruePicture& picture, int bits, uint32_t compression, ByteSink& sink) {
+PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compression) : picture_(picture) {
+    layout_.width = picture.width;
+    layout_.height = picture.height;
+    layout_.bits = bits;
+    layout_.compression = compression;
     if (bits == 24) {
-        auto size = dib_stride(picture.width, 24) * static_cast<size_t>(picture.height);
-        write_info_header(sink, picture.width, picture.height, 24, BI_RGB, static_cast<uint32_t>(size), {});
-        write_true_colour_rows(picture, sink);
+        layout_.bits_size = dib_stride(picture.width, 24) * static_cast<size_t>(picture.height);
         return;
     }
-    IndexedPicture indexed = index_picture(picture, choose_colour_table(picture, bits));
+    indexed_ = index_picture(picture, choose_colour_table(picture, bits));
+    layout_.colours = static_cast<uint32_t>(indexed_.colours.size());
     if (compression == BI_RGB) {
-        auto size = dib_stride(picture.width, bits) * static_cast<size_t>(picture.height);
-        write_info_header(sink, picture.width, picture.height, bits, BI_RGB, static_cast<uint32_t>(size),
-                          indexed.colours);
-        write_index_rows(indexed, bits, sink);
+        layout_.bits_size = dib_stride(picture.width, bits) * static_cast<size_t>(picture.height);
         return;
     }
     // The stream's length goes into the header, so the stream is made first.
-    MemorySink stream;
-    if (compression == BI_RLE8) encode_rle8(indexed, stream);
-    else encode_rle4(indexed, stream);
-    write_info_header(sink, picture.width, picture.height, bits, compression,
-                      static_cast<uint32_t>(stream.bytes.size()), indexed.colours);
-    sink.write(stream.bytes);
+    VectorSink stream(stream_);
+    if (compression == BI_RLE8) encode_rle8(indexed_, stream);
+    else encode_rle4(indexed_, stream);
+    layout_.bits_size = stream_.size();
+}
+
+void PreparedDib::write(ByteSink& sink) const {
+    write_info_header(sink, layout_.width, layout_.height, layout_.bits, layout_.compression,
+                      static_cast<uint32_t>(layout_.bits_size), indexed_.colours);
+    if (layout_.bits == 24) write_true_colour_rows(picture_, sink);
+    else if (layout_.compression == BI_RGB) write_index_rows(indexed_, layout_.bits, sink);
+    else sink.write(stream_);
+}
+
+void write_packed_dib(const TruePicture& picture, int bits, uint32_t compression, ByteSink& sink) {
+    PreparedDib(picture, bits, compression).write(sink);
 }
 
 }  // namespace kapt

@@ -1,6 +1,7 @@
 // MakeDib, MakeDibFormat and FreeDib: a bitmap into a packed DIB in global memory, and back out.
-#include <cstring>
+#include <cstdint>
 #include <new>
+#include <span>
 
 #include "dib_encode.h"
 #include "dib_layout.h"
@@ -9,33 +10,74 @@
 
 namespace {
 
-HDIB to_global_block(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > UINT32_MAX) return HDIB();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes.size()));
+// The DIB written once, straight into a global block of its exact size.
+HDIB to_global_block(const kapt::PreparedDib& dib) {
+    size_t size = dib.layout().total_size();
+    if (size > UINT32_MAX) return HDIB();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size));
     if (!block) return HDIB();
     void* data = GlobalLock(block);
     if (!data) {
         GlobalFree(block);
         return HDIB();
     }
-    std::memcpy(data, bytes.data(), bytes.size());
+    kapt::SpanSink sink(std::span<uint8_t>(static_cast<uint8_t*>(data), size));
+    dib.write(sink);
     GlobalUnlock(block);
+    return block;
+}
+
+// 24 bits needs no table and no choice: GDI writes the rows straight into the block, in the
+// DIB's own order, without the picture being read into memory first.
+HDIB true_colour_dib(HBITMAP hbm, HPALETTE hpal) {
+    BITMAP bm{};
+    if (!hbm || GetObject(hbm, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0) return HDIB();
+    const int width = bm.bmWidth, height = bm.bmHeight;
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kapt::kMaxPixels) return HDIB();
+    const size_t bits_size = kapt::dib_stride(width, 24) * static_cast<size_t>(height);
+    const size_t size = kapt::kInfoHeaderSize + bits_size;
+    if (bits_size > UINT32_MAX || size > UINT32_MAX) return HDIB();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size));
+    if (!block) return HDIB();
+    auto* data = static_cast<uint8_t*>(GlobalLock(block));
+    if (!data) {
+        GlobalFree(block);
+        return HDIB();
+    }
+    kapt::SpanSink header(std::span<uint8_t>(data, kapt::kInfoHeaderSize));
+    kapt::write_info_header(header, width, height, 24, BI_RGB, static_cast<uint32_t>(bits_size), {});
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom row first, as the DIB keeps them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    int rows = 0;
+    if (HDC dc = CreateCompatibleDC(HDC())) {
+        // Selected for the read, as the platform wants for a palette device (see read_bitmap).
+        HPALETTE old_palette = hpal ? SelectPalette(dc, hpal, FALSE) : HPALETTE();
+        rows = GetDIBits(dc, hbm, 0, static_cast<UINT>(height), data + kapt::kInfoHeaderSize, &info, DIB_RGB_COLORS);
+        if (old_palette) SelectPalette(dc, old_palette, FALSE);
+        DeleteDC(dc);
+    }
+    GlobalUnlock(block);
+    if (rows != height) {
+        GlobalFree(block);
+        return HDIB();
+    }
     return block;
 }
 
 // bits 0 asks for the depth that suits the picture, uncompressed.
 HDIB make_dib(HBITMAP hbm, int bits, DWORD compression, HPALETTE hpal) {
     if (bits != 0 && !kapt::dib_format_supported(bits, compression)) return HDIB();
+    if (bits == 24) return true_colour_dib(hbm, hpal);
     try {
         auto picture = kapt::read_bitmap(hbm, hpal);
         if (!picture || picture->pixels.size() > kapt::kMaxPixels) return HDIB();
         if (bits == 0) bits = kapt::natural_depth(*picture);
-        kapt::MemorySink sink;
-        if (compression == BI_RGB)  // room for the whole DIB at once rather than growing row by row
-            sink.bytes.reserve(kapt::kInfoHeaderSize + (bits <= 8 ? 4u << bits : 0u) +
-                               kapt::dib_stride(picture->width, bits) * static_cast<size_t>(picture->height));
-        kapt::write_packed_dib(*picture, bits, compression, sink);
-        return to_global_block(sink.bytes);
+        return to_global_block(kapt::PreparedDib(*picture, bits, compression));
     } catch (const std::bad_alloc&) {
         return HDIB();  // too large for memory: the caller sees an ordinary failure
     }

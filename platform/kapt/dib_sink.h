@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace kapt {
@@ -32,6 +34,33 @@ class MemorySink : public ByteSink {
 public:
     void write(std::span<const uint8_t> more) override { bytes.insert(bytes.end(), more.begin(), more.end()); }
     std::vector<uint8_t> bytes;
+};
+
+// Appends to a vector that the caller owns.
+class VectorSink : public ByteSink {
+public:
+    explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    void write(std::span<const uint8_t> more) override { bytes_.insert(bytes_.end(), more.begin(), more.end()); }
+
+private:
+    std::vector<uint8_t>& bytes_;
+};
+
+// Fills a span of memory of a size known beforehand; writing past its end is a fault of the
+// caller, refused with std::length_error.
+class SpanSink : public ByteSink {
+public:
+    explicit SpanSink(std::span<uint8_t> room) : room_(room) {}
+    void write(std::span<const uint8_t> more) override {
+        if (more.size() > room_.size() - used_) throw std::length_error("SpanSink: more bytes than room");
+        std::memcpy(room_.data() + used_, more.data(), more.size());
+        used_ += more.size();
+    }
+    size_t used() const { return used_; }
+
+private:
+    std::span<uint8_t> room_;
+    size_t used_ = 0;
 };
 
 // Only counts, for sizes worked out before anything is kept.

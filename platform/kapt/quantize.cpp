@@ -34,24 +34,17 @@ std::vector<uint32_t> exact_table(std::vector<ColourCount> colours, int bits) {
     return table;
 }
 
-std::vector<uint32_t> darkest_and_lightest(const TruePicture& picture) {
-    uint32_t dark = picture.pixels.front() & 0xFFFFFF, light = dark;
-    for (uint32_t p : picture.pixels) {
-        p &= 0xFFFFFF;
-        if (darker(p, dark)) dark = p;
-        if (darker(light, p)) light = p;
-    }
-    return {dark, light};
-}
-
 }  // namespace
 
 std::vector<uint32_t> choose_colour_table(const TruePicture& picture, int bits) {
     size_t most = size_t{1} << bits;
     if (picture.pixels.empty()) return {};
     if (auto exact = distinct_colours(picture, most)) return exact_table(std::move(*exact), bits);
-    if (bits == 1) return darkest_and_lightest(picture);
-    return median_cut(colour_histogram(picture), most);
+    ColourSummary colours = summarise_colours(picture);
+    if (bits > 1) return reduce_colours(colours, most);
+    std::vector<uint32_t> table = choose_two_colours(picture, colours);
+    std::sort(table.begin(), table.end(), darker);
+    return table;
 }
 
 IndexedPicture index_picture(const TruePicture& picture, std::vector<uint32_t> table) {
@@ -60,7 +53,7 @@ IndexedPicture index_picture(const TruePicture& picture, std::vector<uint32_t> t
     out.height = picture.height;
     out.indices.resize(picture.pixels.size());
     NearestColour nearest(table);
-    for (size_t i = 0; i < picture.pixels.size(); ++i) out.indices[i] = nearest.index_of(picture.pixels[i]);
+    nearest.map(picture.pixels, out.indices.data());
     out.colours = std::move(table);
     return out;
 }

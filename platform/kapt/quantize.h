@@ -3,12 +3,22 @@
 // A picture with no more colours than the depth allows keeps them all: the table is exact and the
 // DIB lossless (entries by falling frequency; at 1 bit the darker colour first).
 //
-// Otherwise, for 4 and 8 bits: variance-based median cut over the picture's exact histogram. The
-// box with the largest squared error is split, along its channel of largest variance, at the point
-// that leaves the least squared error in the two halves; the table is the boxes' weighted means,
-// then refined by two rounds of k-means over the histogram. Screen content needs no dithering, so
-// there is none. For 1 bit: the darkest and the lightest colour of the picture (by luminance,
-// 0.299 R + 0.587 G + 0.114 B), which keeps text and lines readable on any background.
+// Otherwise, colours that cover 1 % of the picture or more (a desktop's background, a window's
+// face, black text) are entries exactly, whenever all of them fit; they are what the eye checks
+// first. The other entries come from a variance-based median cut over the rest of the picture's
+// exact histogram: the box with the largest squared error is split, along its channel of largest
+// variance, at the point that leaves the least squared error in the two halves; those entries are
+// the boxes' weighted means, then refined by k-means over the histogram (the kept colours stay
+// put). Screen content needs no dithering, so there is none.
+//
+// At 1 bit the k-means runs until it settles, which suits photos. Screens need more: letters must
+// land on another colour than their background, and a plain split can fail there (magenta
+// letters on white go white beside black text on a teal desktop, since magenta is nearer white
+// than anything dark). So the borders between the picture's frequent colours are counted
+// (neighbouring pixels of clearly different colours), and the pair that keeps the most of them
+// apart wins: the k-means pair or any two frequent colours, the smaller error among equals. The
+// winner then moves toward the means of its halves while no border is lost. The table has the
+// darker colour first.
 //
 // Every pixel then takes the entry nearest to it in plain RGB distance (squared Euclidean), so
 // the same colour always maps to the same entry.
@@ -31,11 +41,31 @@ struct ColourCount {
 // The picture's distinct colours with their counts, or nothing when there are more than limit.
 std::optional<std::vector<ColourCount>> distinct_colours(const TruePicture& picture, size_t limit);
 
-// Every distinct colour of the picture with its count.
-std::vector<ColourCount> colour_histogram(const TruePicture& picture);
+// A picture's colours, as the quantiser needs them.
+struct ColourSummary {
+    uint64_t pixels = 0;
+    std::vector<ColourCount> large;    // exact: each covers 1 % of the picture or more
+    std::vector<ColourCount> notable;  // exact: each covers a thousandth or more (large ones too)
+    // Every other colour exactly; in a picture of more than kMostExactColours colours, groups of
+    // colours that agree in the top six bits of each channel, each at the mean of its members
+    // with their total count: the table barely changes and the cut works on a tenth of the
+    // entries (pixels are still mapped to their exact nearest entry).
+    std::vector<ColourCount> others;
+};
+constexpr size_t kMostExactColours = size_t{1} << 16;
+
+// Both lists of exact colours come most frequent first.
+ColourSummary summarise_colours(const TruePicture& picture);
 
 // At most `wanted` colours that stand for the histogram (median cut, refined).
 std::vector<uint32_t> median_cut(std::vector<ColourCount> histogram, size_t wanted);
+
+// The table for a picture of more colours than `wanted`: the colours that cover 1 % of the
+// picture or more, exactly, when all of them fit; the rest of the table cut from the others.
+std::vector<uint32_t> reduce_colours(const ColourSummary& colours, size_t wanted);
+
+// The two colours for a 1-bit DIB of a picture with more colours than two, as described above.
+std::vector<uint32_t> choose_two_colours(const TruePicture& picture, const ColourSummary& colours);
 
 // The table for a DIB of 1, 4 or 8 bits, as described above.
 std::vector<uint32_t> choose_colour_table(const TruePicture& picture, int bits);

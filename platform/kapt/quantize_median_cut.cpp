@@ -24,6 +24,13 @@ struct Moments {
             squares += w * v * v;
         }
     }
+    Moments plus(const Moments& o) const {
+        Moments m;
+        m.weight = weight + o.weight;
+        for (int a = 0; a < 3; ++a) m.sum[a] = sum[a] + o.sum[a];
+        m.squares = squares + o.squares;
+        return m;
+    }
     Moments minus(const Moments& o) const {
         Moments m;
         m.weight = weight - o.weight;
@@ -53,76 +60,69 @@ Moments moments_of(const std::vector<ColourCount>& h, size_t begin, size_t end) 
     return m;
 }
 
-// Splits a box of at least two colours in two, along its channel of largest variance, where the
-// two halves keep the least squared error.
+// Splits a box of at least two colours in two, along its channel of largest variance, between
+// two values of that channel where the halves keep the least squared error. The colours are
+// summed by channel value (256 bins per channel), so a split costs one pass over the box and one
+// partition, never a sort.
 std::pair<Box, Box> split(std::vector<ColourCount>& h, const Box& box) {
+    std::vector<Moments> bins(3 * 256);
+    for (size_t i = box.begin; i < box.end; ++i)
+        for (int a = 0; a < 3; ++a) bins[static_cast<size_t>(a * 256 + channel(h[i].colour, a))].add(h[i]);
     int axis = 0;
     double widest = -1;
     for (int a = 0; a < 3; ++a) {
         double sq = 0;
-        for (size_t i = box.begin; i < box.end; ++i) {
-            double v = channel(h[i].colour, a);
-            sq += h[i].count * v * v;
-        }
+        for (int v = 0; v < 256; ++v) sq += bins[static_cast<size_t>(a * 256 + v)].weight * v * v;
         double variance = sq - box.moments.sum[a] * box.moments.sum[a] / box.moments.weight;
         if (variance > widest) {
             widest = variance;
             axis = a;
         }
     }
-    std::sort(h.begin() + static_cast<std::ptrdiff_t>(box.begin), h.begin() + static_cast<std::ptrdiff_t>(box.end),
-              [axis](const ColourCount& a, const ColourCount& b) {
-                  int ca = channel(a.colour, axis), cb = channel(b.colour, axis);
-                  return ca != cb ? ca < cb : a.colour < b.colour;
-              });
     Moments left;
-    size_t cut = box.begin + 1;
+    int cut = -1;
     double best = -1;
-    for (size_t k = box.begin + 1; k < box.end; ++k) {
-        left.add(h[k - 1]);
-        double e = left.error() + box.moments.minus(left).error();
+    for (int v = 0; v < 255; ++v) {
+        const Moments& bin = bins[static_cast<size_t>(axis * 256 + v)];
+        if (bin.weight <= 0) continue;
+        left = left.plus(bin);
+        Moments right = box.moments.minus(left);
+        if (right.weight <= 0.5) break;  // nothing left beyond this value
+        double e = left.error() + right.error();
         if (best < 0 || e < best) {
             best = e;
-            cut = k;
+            cut = v;
         }
     }
-    Box a{box.begin, cut, moments_of(h, box.begin, cut)};
-    Box b{cut, box.end, moments_of(h, cut, box.end)};
+    auto first = h.begin() + static_cast<std::ptrdiff_t>(box.begin), last = h.begin() + static_cast<std::ptrdiff_t>(box.end);
+    auto middle = cut < 0 ? first + 1
+                          : std::partition(first, last, [&](const ColourCount& e) { return channel(e.colour, axis) <= cut; });
+    auto mid = static_cast<size_t>(middle - h.begin());
+    Box a{box.begin, mid, moments_of(h, box.begin, mid)};
+    Box b{mid, box.end, moments_of(h, mid, box.end)};
     return {a, b};
 }
 
-// Moves each entry to the mean of the colours nearest to it; an entry nobody chose stays.
-void refine(const std::vector<ColourCount>& h, std::vector<uint32_t>& table) {
+// Moves each entry from `first_free` on to the mean of the colours nearest to it; entries before
+// it stay where they are, and an entry nobody chose stays too. True when no entry moved.
+bool refine(const std::vector<ColourCount>& h, std::vector<uint32_t>& table, size_t first_free) {
     NearestColour nearest(table);
     std::vector<Moments> groups(table.size());
     for (const ColourCount& e : h) groups[nearest.search(e.colour)].add(e);
-    for (size_t i = 0; i < table.size(); ++i)
-        if (groups[i].weight > 0) table[i] = groups[i].mean();
-}
-
-// Beyond this many colours the cut works on groups: colours that agree in the top six bits of
-// each channel, each group standing at the mean of its members with their total count. The
-// table barely changes and the cut runs on a tenth of the entries; pixels are still mapped to
-// their exact nearest entry afterwards.
-constexpr size_t kMostEntriesToCut = 1u << 16;
-
-std::vector<ColourCount> grouped(const std::vector<ColourCount>& histogram) {
-    std::vector<Moments> groups(size_t{1} << 18);
-    for (const ColourCount& e : histogram) {
-        size_t key = ((e.colour >> 6) & 0x3F000) | ((e.colour >> 4) & 0xFC0) | ((e.colour >> 2) & 0x3F);
-        groups[key].add(e);
+    bool settled = true;
+    for (size_t i = first_free; i < table.size(); ++i) {
+        if (groups[i].weight <= 0) continue;
+        uint32_t mean = groups[i].mean();
+        settled = settled && mean == table[i];
+        table[i] = mean;
     }
-    std::vector<ColourCount> out;
-    for (const Moments& g : groups)
-        if (g.weight > 0) out.push_back(ColourCount{g.mean(), static_cast<uint32_t>(g.weight)});
-    return out;
+    return settled;
 }
 
 }  // namespace
 
 std::vector<uint32_t> median_cut(std::vector<ColourCount> histogram, size_t wanted) {
     if (histogram.empty() || wanted == 0) return {};
-    if (histogram.size() > kMostEntriesToCut) histogram = grouped(histogram);
     std::vector<Box> boxes{Box{0, histogram.size(), moments_of(histogram, 0, histogram.size())}};
     while (boxes.size() < wanted) {
         auto widest = boxes.end();
@@ -136,7 +136,27 @@ std::vector<uint32_t> median_cut(std::vector<ColourCount> histogram, size_t want
     }
     std::vector<uint32_t> table;
     for (const Box& box : boxes) table.push_back(box.moments.mean());
-    for (int round = 0; round < 2; ++round) refine(histogram, table);
+    for (int round = 0; round < 2; ++round) refine(histogram, table, 0);
+    return table;
+}
+
+std::vector<uint32_t> reduce_colours(const ColourSummary& colours, size_t wanted) {
+    std::vector<uint32_t> table;
+    std::vector<ColourCount> rest = colours.others;
+    if (colours.large.size() <= wanted) {
+        for (const ColourCount& e : colours.large) table.push_back(e.colour);
+    } else {  // no room for all of them: none is kept apart
+        rest.insert(rest.end(), colours.large.begin(), colours.large.end());
+    }
+    if (rest.empty() || table.size() == wanted) return table;
+    std::vector<uint32_t> cut = median_cut(rest, wanted - table.size());
+    size_t first_free = table.size();
+    table.insert(table.end(), cut.begin(), cut.end());
+    // The free entries settle among the kept ones. Two colours need the most care (every pixel
+    // lands on one of them), and settling them costs least.
+    int rounds = wanted <= 2 ? 32 : 2;
+    for (int round = 0; round < rounds; ++round)
+        if (refine(rest, table, first_free)) break;
     return table;
 }
 

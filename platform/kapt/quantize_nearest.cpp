@@ -37,7 +37,8 @@ const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
     Cell& cell = cells_[key];
     if (cell.listed) return cell;
     // For each entry: its least distance to the cell and its greatest (to the farthest corner).
-    std::vector<uint32_t> least(table_.size());
+    std::vector<uint32_t>& least = least_;
+    least.resize(table_.size());
     uint32_t bound = std::numeric_limits<uint32_t>::max();
     for (size_t i = 0; i < table_.size(); ++i) {
         uint32_t near = 0, far = 0;
@@ -53,38 +54,64 @@ const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
     }
     cell.first = static_cast<uint32_t>(candidates_.size());
     for (size_t i = 0; i < table_.size(); ++i)
-        if (least[i] <= bound) candidates_.push_back(static_cast<uint8_t>(i));
+        if (least[i] <= bound)
+            candidates_.push_back(Candidate{least[i], static_cast<int16_t>(channel(table_[i], 0)),
+                                            static_cast<int16_t>(channel(table_[i], 1)),
+                                            static_cast<int16_t>(channel(table_[i], 2)), static_cast<uint8_t>(i)});
+    auto begin = candidates_.begin() + cell.first;
+    std::sort(begin, candidates_.end(), [](const Candidate& a, const Candidate& b) {
+        return a.least != b.least ? a.least < b.least : a.index < b.index;
+    });
     cell.count = static_cast<uint16_t>(candidates_.size() - cell.first);
     cell.listed = true;
     return cell;
 }
 
-uint8_t NearestColour::search(uint32_t colour) {
+uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
     if (table_.empty()) return 0;
     const Cell& cell = cell_for(colour);
-    uint32_t best = std::numeric_limits<uint32_t>::max();
-    uint8_t best_index = 0;
-    // Candidates are in index order, so the first of equally near entries wins.
-    for (uint32_t k = cell.first; k < cell.first + cell.count; ++k) {
-        uint8_t i = candidates_[k];
-        uint32_t d = distance(colour, table_[i]);
-        if (d < best) {
+    const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
+    // The hint's distance bounds the search from the start; whichever entry is nearest is a
+    // candidate of the cell, so the answer is the same with any hint.
+    uint8_t best_index = hint < table_.size() ? hint : 0;
+    uint32_t best = distance(colour, table_[best_index]);
+    const Candidate* c = candidates_.data() + cell.first;
+    for (const Candidate* end = c + cell.count; c != end && c->least <= best; ++c) {
+        uint32_t d = static_cast<uint32_t>((r - c->r) * (r - c->r) + (g - c->g) * (g - c->g) + (b - c->b) * (b - c->b));
+        if (d < best || (d == best && c->index < best_index)) {
             best = d;
-            best_index = i;
+            best_index = c->index;
         }
     }
     return best_index;
 }
 
-uint8_t NearestColour::index_of(uint32_t colour) {
-    colour &= 0xFFFFFF;
-    size_t slot = ((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1);
-    Slot& s = cache_[slot];
-    if (s.key != colour + 1) {
-        s.key = colour + 1;
-        s.index = search(colour);
+void NearestColour::map(std::span<const uint32_t> pixels, uint8_t* out) {
+    constexpr size_t kTrial = 1u << 16;  // colours looked up before the cache is judged
+    uint32_t previous = 0xFFFFFFFF;
+    uint8_t index = 0;
+    size_t looked_up = 0, missed = 0;
+    bool cached = true;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t colour = pixels[i] & 0xFFFFFF;
+        if (colour != previous) {
+            previous = colour;
+            if (!cached) {
+                index = search(colour, index);
+            } else {
+                Slot& s = cache_[((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1)];
+                if (s.key != colour + 1) {
+                    s.key = colour + 1;
+                    s.index = search(colour, index);
+                    ++missed;
+                }
+                index = s.index;
+                if (++looked_up == kTrial) cached = missed * 8 < looked_up * 7;
+            }
+            last_ = index;
+        }
+        out[i] = index;
     }
-    return s.index;
 }
 
 }  // namespace kapt

@@ -1,8 +1,9 @@
 // Nearest table colour for a pixel, exactly, without trying every entry: colour space is cut
 // into 16 x 16 x 16 cells, and a cell lists the entries that can be nearest to any colour inside
 // it (those no farther from the cell than the least distance within which some entry covers the
-// whole cell). Lists are made when a cell is first met. A small cache sits in front, since screen
-// content repeats a few colours endlessly.
+// whole cell), closest to the cell first, so that a search stops at the first entry that cannot
+// beat the best found. Lists are made when a cell is first met. A small cache sits in front, since
+// screen content repeats a few colours endlessly.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,23 @@ public:
     explicit NearestColour(std::span<const uint32_t> table);
 
     // The index of the nearest entry in squared RGB distance; among equally near ones the lowest.
-    uint8_t index_of(uint32_t colour);
-    uint8_t search(uint32_t colour);
+    uint8_t index_of(uint32_t colour) {
+        colour &= 0xFFFFFF;
+        Slot& s = cache_[((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1)];
+        if (s.key != colour + 1) {
+            s.key = colour + 1;
+            s.index = search(colour, last_);
+        }
+        last_ = s.index;
+        return s.index;
+    }
+    // index_of for every pixel of a row or picture. Runs of one colour are looked up once, and
+    // the cache is dropped when it misses nearly always (a photo, where every pixel differs).
+    void map(std::span<const uint32_t> pixels, uint8_t* out);
+
+    // The same without the cache. `hint` is an entry likely to be near (the last answer, as
+    // neighbouring pixels are alike); it only speeds the search up.
+    uint8_t search(uint32_t colour, uint8_t hint = 0);
 
     static uint32_t distance(uint32_t a, uint32_t b);
 
@@ -31,6 +47,12 @@ private:
         uint16_t count = 0;
         bool listed = false;
     };
+    // An entry that may be nearest for a cell, with the least distance from the cell to it.
+    struct Candidate {
+        uint32_t least;
+        int16_t r, g, b;
+        uint8_t index;
+    };
     static constexpr int kCellShift = 4;  // cells 16 values wide
     static constexpr size_t kCacheSlots = 1u << 14;
 
@@ -38,8 +60,10 @@ private:
 
     std::vector<uint32_t> table_;
     std::vector<Cell> cells_;
-    std::vector<uint8_t> candidates_;
+    std::vector<Candidate> candidates_;
     std::vector<Slot> cache_;
+    std::vector<uint32_t> least_;  // room for cell_for
+    uint8_t last_ = 0;
 };
 
 }  // namespace kapt

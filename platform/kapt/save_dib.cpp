@@ -14,7 +14,7 @@ WORD FAR PASCAL SaveDIB(HDIB hdib, LPSTR lpszPath) {
     if (!kapt::parse_dib_layout(block.bytes(), layout, error)) return kapt::kDibBadDib;
     try {
         return kapt::write_file_atomically(lpszPath, [&](kapt::ByteSink& sink) {
-            kapt::write_bmp_file(block.bytes(), sink, error);
+            kapt::write_bmp_file(layout, block.bytes(), sink, error);
         });
     } catch (const std::bad_alloc&) {
         return kapt::kDibNoMemory;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 #include "bmp_read.h"
 #include "bmp_write.h"
@@ -181,22 +182,158 @@ TEST(MakeDibFormat, QuantisedPixelsTakeTheirNearestTableColour) {
     }
 }
 
-// 1 bit with many colours: the darkest and the lightest colour, darker first.
-TEST(MakeDibFormat, OneBitKeepsTheDarkestAndTheLightestColour) {
-    win16::testing::ScopedSystem sys(640, 480);
-    TruePicture picture = dib_test::blank(20, 10, 0x3060C0);
-    dib_test::fill(picture, 0, 0, 5, 10, 0x102030);   // darkest
-    dib_test::fill(picture, 5, 0, 8, 10, 0xF0E0D0);   // lightest
-    dib_test::fill(picture, 8, 0, 10, 10, 0x303030);  // near the darkest
+// Letters drawn as strokes of three by one pixels, every fourth column and row: text-like
+// coverage of the box. With a `smooth` colour the strokes get soft edges of that colour.
+static void letters(TruePicture& picture, int l, int t, int r, int b, uint32_t ink, uint32_t smooth = 0xFFFFFFFF) {
+    for (int y = t; y < b; y += 4)
+        for (int x = l; x + 3 <= r; x += 4) {
+            dib_test::fill(picture, x, y, x + 3, y + 1, ink);
+            if (smooth != 0xFFFFFFFF) dib_test::fill(picture, x, y + 1, x + 3, y + 2, smooth);
+        }
+}
+
+// The mean of two colours, as smoothed text has at its edges.
+static uint32_t halfway(uint32_t a, uint32_t b) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift;
+    return out;
+}
+
+// The DIB of a picture at `bits` (uncompressed), read back.
+static kapt::DecodedDib make_and_read(const TruePicture& picture, int bits, const std::string& what) {
     Bitmap bitmap(picture);
-    Dib dib(MakeDibFormat(bitmap.get(), 1, BI_RGB, HPALETTE()));
-    ASSERT_TRUE(dib);
-    auto out = read_back(dib, Format{1, BI_RGB}, "1 bit");
-    EXPECT_EQ(out.colours, (std::vector<uint32_t>{0x102030, 0xF0E0D0}));
-    for (size_t i = 0; i < picture.pixels.size(); ++i) {
-        uint32_t p = picture.pixels[i];
-        uint32_t expected = dib_test::distance(p, 0x102030) <= dib_test::distance(p, 0xF0E0D0) ? 0x102030 : 0xF0E0D0;
-        ASSERT_EQ(out.pixels[i], expected) << "pixel " << i;
+    Dib dib(MakeDibFormat(bitmap.get(), static_cast<WORD>(bits), BI_RGB, HPALETTE()));
+    EXPECT_TRUE(dib) << what;
+    if (!dib) return {};
+    return read_back(dib, Format{bits, BI_RGB}, what);
+}
+
+// 1 bit with more colours than two: every pixel on the nearer of the two table colours, and
+// letters on another colour than the background they stand on, whatever their colours.
+TEST(MakeDibFormat, OneBitKeepsLettersApartFromTheirBackground) {
+    win16::testing::ScopedSystem sys(640, 480);
+    constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kMagenta = 0xC83CC8, kTeal = 0x008080, kNavy = 0x000080;
+    struct Case {
+        const char* name;
+        TruePicture picture;
+        std::vector<std::pair<uint32_t, uint32_t>> apart;  // letters, background
+    };
+    std::vector<Case> cases;
+    {  // a terminal: black and magenta lines on white
+        TruePicture p = dib_test::blank(160, 120, kWhite);
+        letters(p, 0, 0, 160, 60, kBlack);
+        letters(p, 0, 60, 160, 120, kMagenta);
+        cases.push_back({"black and magenta letters on white", p, {{kBlack, kWhite}, {kMagenta, kWhite}}});
+    }
+    {  // smoothed magenta letters on white
+        TruePicture p = dib_test::blank(160, 120, kWhite);
+        letters(p, 0, 0, 160, 120, kMagenta, halfway(kMagenta, kWhite));
+        cases.push_back({"smoothed magenta letters on white", p, {{kMagenta, kWhite}}});
+    }
+    {  // a desktop: a window with black text and a navy title bar with white text, a few magenta lines
+        TruePicture p = dib_test::blank(200, 150, kTeal);
+        dib_test::fill(p, 20, 20, 180, 130, kWhite);
+        dib_test::fill(p, 20, 20, 180, 32, kNavy);
+        letters(p, 24, 22, 120, 30, kWhite);
+        letters(p, 24, 36, 176, 110, kBlack);
+        letters(p, 24, 112, 176, 128, kMagenta);
+        cases.push_back({"a window on a teal desktop", p, {{kBlack, kWhite}, {kWhite, kNavy}, {kMagenta, kWhite}}});
+    }
+    for (const Case& c : cases) {
+        auto out = make_and_read(c.picture, 1, c.name);
+        ASSERT_EQ(out.colours.size(), 2u) << c.name;
+        for (size_t i = 0; i < c.picture.pixels.size(); ++i) {
+            uint32_t p = c.picture.pixels[i];
+            uint32_t a = out.colours[0], b = out.colours[1];
+            ASSERT_EQ(out.pixels[i], dib_test::distance(p, a) <= dib_test::distance(p, b) ? a : b)
+                << c.name << ": pixel " << i;
+        }
+        for (auto [ink, background] : c.apart) {
+            auto shown = [&](uint32_t colour) {
+                auto at = std::find(c.picture.pixels.begin(), c.picture.pixels.end(), colour);
+                return out.pixels[static_cast<size_t>(at - c.picture.pixels.begin())];
+            };
+            EXPECT_NE(shown(ink), shown(background)) << c.name << ": letters " << std::hex << ink << " on " << background;
+        }
+    }
+}
+
+// The mean squared error of ImageMagick's two-colour reduction (no dithering); negative when
+// ImageMagick is not there.
+static double magick_two_colour_error(const TruePicture& picture) {
+    if (access("/usr/bin/convert", X_OK) != 0) return -1;
+    dib_test::TempFolder folder;
+    kapt::MemorySink dib, file;
+    kapt::write_packed_dib(picture, 24, BI_RGB, dib);
+    std::string error;
+    if (!kapt::write_bmp_file(dib.bytes, file, error) || !dib_test::write_file(folder.file("in.bmp"), file.bytes)) return -1;
+    if (!dib_test::run_program({"/usr/bin/convert", folder.file("in.bmp"), "+dither", "-colors", "2", "-type",
+                                "TrueColor", "BMP3:" + folder.file("out.bmp")}))
+        return -1;
+    kapt::DecodedDib reduced;
+    if (!kapt::read_bmp_file(dib_test::read_file(folder.file("out.bmp")), reduced, error) ||
+        reduced.pixels.size() != picture.pixels.size())
+        return -1;
+    double sum = 0;
+    for (size_t i = 0; i < picture.pixels.size(); ++i) sum += dib_test::distance(picture.pixels[i], reduced.pixels[i]);
+    return sum / static_cast<double>(picture.pixels.size());
+}
+
+// 1 bit of a photo: no more error than ImageMagick's two colours.
+TEST(MakeDibFormat, OneBitPhotoAsCloseAsImageMagicks) {
+    win16::testing::ScopedSystem sys(640, 480);
+    TruePicture picture = dib_test::photo(320, 200);
+    double magick = magick_two_colour_error(picture);
+    if (magick < 0) GTEST_SKIP() << "needs ImageMagick's /usr/bin/convert";
+    auto out = make_and_read(picture, 1, "1-bit photo");
+    ASSERT_EQ(out.pixels.size(), picture.pixels.size());
+    double error = 0;
+    for (size_t i = 0; i < picture.pixels.size(); ++i) error += dib_test::distance(picture.pixels[i], out.pixels[i]);
+    error /= static_cast<double>(picture.pixels.size());
+    std::printf("1-bit photo: mean squared error %.1f, ImageMagick's %.1f\n", error, magick);
+    EXPECT_LE(error, magick);
+}
+
+// A colour that covers a hundredth of the picture or more is in the table exactly, and its
+// pixels keep it, whenever the depth has room for all such colours: a desktop with a photo on it
+// keeps its black, white and window colours.
+TEST(MakeDibFormat, ColoursCoveringAHundredthStayExact) {
+    win16::testing::ScopedSystem sys(640, 480);
+    TruePicture desktop = dib_test::blank(400, 300, 0x008080);
+    TruePicture photo = dib_test::photo(260, 200);
+    for (int y = 0; y < photo.height; ++y)
+        for (int x = 0; x < photo.width; ++x) dib_test::at(desktop, 10 + x, 10 + y) = photo.pixels[static_cast<size_t>(y * photo.width + x)];
+    dib_test::fill(desktop, 280, 20, 390, 140, 0xFFFFFF);  // a logo window: a black shape on white
+    dib_test::fill(desktop, 300, 40, 370, 120, 0x000000);
+    dib_test::fill(desktop, 10, 220, 390, 290, 0xC0C0C0);  // a grey panel with dark red text
+    letters(desktop, 14, 224, 386, 286, 0x800000);
+    TruePicture text = dib_test::blank(160, 120, 0xFFFFFF);  // magenta letters, a ramp of greys below
+    letters(text, 0, 0, 160, 118, 0xC83CC8);
+    for (int x = 0; x < 160; ++x) dib_test::at(text, x, 119) = 0x010101 * static_cast<uint32_t>(x);
+
+    const std::pair<const TruePicture*, int> cases[] = {{&desktop, 4}, {&desktop, 8}, {&text, 1}, {&text, 4}};
+    for (auto [picture, bits] : cases) {
+        std::string what = std::to_string(bits) + " bits of a " + std::to_string(picture->width) + "x" +
+                           std::to_string(picture->height) + " picture";
+        std::map<uint32_t, size_t> counts;
+        for (uint32_t p : picture->pixels) ++counts[p];
+        ASSERT_GT(counts.size(), size_t{1} << bits) << what;
+        auto out = make_and_read(*picture, bits, what);
+        ASSERT_EQ(out.pixels.size(), picture->pixels.size()) << what;
+        size_t large = 0;
+        for (auto [colour, count] : counts) {
+            if (count * 100 < picture->pixels.size()) continue;
+            ++large;
+            EXPECT_NE(std::find(out.colours.begin(), out.colours.end(), colour), out.colours.end())
+                << what << ": " << std::hex << colour << " is not in the table";
+        }
+        ASSERT_LE(large, size_t{1} << bits) << what;
+        for (size_t i = 0; i < picture->pixels.size(); ++i) {
+            if (counts[picture->pixels[i]] * 100 >= picture->pixels.size()) {
+                ASSERT_EQ(out.pixels[i], picture->pixels[i]) << what << ": pixel " << i;
+            }
+        }
     }
 }
 

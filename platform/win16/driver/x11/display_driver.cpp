@@ -27,7 +27,7 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)),
       surfaces_(*connection_),
       reader_(*connection_),
-      repaints_(*connection_),
+      repaints_(*connection_, [this](unsigned long window) { return surfaces_.id_of(window) != 0; }),
       writer_(*connection_),
       foreign_(*connection_, surfaces_),
       pointer_(*connection_, surfaces_),
@@ -54,7 +54,7 @@ SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, Surface
 
 void X11DisplayDriver::uncovering(SurfaceId id) {
     const Surface* surface = surfaces_.find(id);
-    if (surface && surface->visible) repaints_.expect(surface->outer);
+    if (surface && surface->visible) repaints_.uncovering(surface->outer, surface->window);
 }
 
 void X11DisplayDriver::destroy_surface(SurfaceId id) {

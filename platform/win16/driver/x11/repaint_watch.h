@@ -1,46 +1,87 @@
 // Waits for other programs to repaint before the screen is read. When one of our windows is
-// hidden, moved or destroyed, or another program's window is raised, the programs underneath
-// redraw what became visible in their own time; a read at once would show the old pixels (often
-// our own window). The watch records the area that must be redrawn and, at the next read that
-// overlaps it, waits until the X Damage extension has seen nothing drawn there for a short quiet
-// spell, never longer than a second and a half after the change. Without the extension it waits
-// a fixed moment instead.
+// hidden, moved or destroyed, the programs underneath redraw what became visible in their own
+// time; a read at once would show the old pixels (often our own window).
+//
+// When our window goes, the watch notes which windows lie under it, how much of each shows, and
+// which of them asked to hear of exposures (the programs that repaint). At the next read that
+// overlaps the area it follows what the X Damage extension reports there: the area is uncovered
+// once something has been drawn over every part of it (the server clears exposed windows to their
+// background at once, and paints the desktop), and settled once each repainting window has drawn
+// again after that. Nothing else is waited for: an area over the bare desktop, or one a
+// compositor redraws from the windows' kept contents, is ready as soon as it is uncovered. A
+// window that never draws again is given up on after a while.
+//
+// When another program's window is raised, which of its parts it redraws cannot be told
+// beforehand: the read waits until nothing has been drawn there for a short quiet spell. Either
+// wait ends a second and a half after the change at the latest; without the extension it is a
+// fixed moment.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "driver.h"
 #include "x11/connection.h"
+#include "x11/xlib.h"
+
+struct _xEvent;
 
 namespace win16::driver::x11 {
 
 class RepaintWatch {
 public:
-    explicit RepaintWatch(const Connection& connection);
+    // `ours` tells our own windows, which repaint only after the read.
+    RepaintWatch(const Connection& connection, std::function<bool(unsigned long)> ours);
     ~RepaintWatch();
     RepaintWatch(const RepaintWatch&) = delete;
     RepaintWatch& operator=(const RepaintWatch&) = delete;
 
-    // Screen area that other programs are about to redraw.
+    // Our window `leaving` is about to stop covering `area` (it is hidden, moved or destroyed).
+    void uncovering(Rect area, unsigned long leaving);
+    // Another program's window in `area` is about to redraw itself in ways not known beforehand.
     void expect(Rect area);
     // Before reading `reading`: returns once the expected redraw there has settled.
     void wait_for(Rect reading);
 
     bool uses_damage() const { return damage_available_; }
 
-    static constexpr uint64_t kQuietMs = 200;    // nothing drawn for this long: settled
-    static constexpr uint64_t kLongestMs = 1500; // after the change, never wait beyond this
-    static constexpr uint64_t kBlindMs = 150;    // the wait without the Damage extension
+    static constexpr uint64_t kQuietMs = 200;     // nothing drawn for this long: settled
+    static constexpr uint64_t kPatienceMs = 300;  // a repainting window that stays silent this long after
+                                                  // its area was cleared is given up on
+    static constexpr uint64_t kLongestMs = 1500;  // after the change, never wait beyond this
+    static constexpr uint64_t kBlindMs = 150;     // the wait without the Damage extension
+    static constexpr size_t kMostReports = 1u << 16;  // drawings kept between two looks
 
 private:
-    bool drawn_in_expected_area();  // takes what was drawn since the last call
+    // A window that repaints what it shows of the area, and how far it has got.
+    struct Painter {
+        Rect bounds;                  // its window
+        std::vector<Rect> shown;      // its parts that become visible
+        std::vector<Rect> unexposed;  // of those, the parts nothing has drawn over yet
+        uint64_t exposed_ms = 0;
+        bool repainted = false;
+    };
+
+    void start_watching(Rect area);
+    void find_painters(Rect area, unsigned long leaving);
+    bool repaints(unsigned long window, int left, int top, Rect area, int depth) const;
+    std::vector<Rect> take_drawn();  // each drawing since the last call, in order
+    static Bool on_wire(Display* display, XEvent* event, _xEvent* wire);
     void stop_watching();
 
     const Connection& connection_;
+    std::function<bool(unsigned long)> ours_;
     bool damage_available_ = false;
+    int damage_event_ = 0;
+    unsigned long compositor_atom_ = 0;  // _NET_WM_CM_Sn, whose owner composites the screen
     unsigned long damage_ = 0;  // the Damage object on the root while an area is expected
     Rect expected_{};
     uint64_t expected_since_ = 0;
+    bool until_quiet_ = false;          // a raised window: wait for a quiet spell
+    std::vector<Rect> unexposed_;       // parts of the uncovered area nothing has drawn over yet
+    std::vector<Painter> painters_;
+    std::vector<Rect> drawn_;  // reports read off the connection, not yet looked at
 };
 
 }  // namespace win16::driver::x11
