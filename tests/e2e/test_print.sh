@@ -89,7 +89,9 @@ export CUPS_SERVER=$socket
 # The printing user's own settings and choices must not pick another printer.
 export HOME="$work/home"
 unset PRINTER LPDEST
-wait_until 15 lpstat -r || fail "the private cupsd did not start: $(cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null)"
+# lpstat -r exits 0 whether or not the scheduler answers: its words tell.
+scheduler_running() { [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
+wait_until 15 scheduler_running || fail "the private cupsd did not start: $(cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null)"
 queue=pictavo-pdf
 lpadmin -p "$queue" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd 2>"$work/lpadmin.err" \
   || fail "lpadmin could not create the cups-pdf queue: $(cat "$work/lpadmin.err")"
