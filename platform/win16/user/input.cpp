@@ -163,6 +163,10 @@ void moved_event(const Event& e) {
 
 constexpr uint64_t kTerminationGraceMs = 2000;
 
+struct Termination {
+    std::optional<uint64_t> seen_at;  // when a termination signal became WM_QUIT
+};
+
 void pump_driver() {
     auto& d = *sys().driver;
     // Asked from outside to end: the message loops see WM_QUIT, as when the program ends itself.
@@ -170,12 +174,12 @@ void pump_driver() {
     // after a grace period the program ends at once. Closing the display connection with the
     // process releases any pointer grab, and no file is being written while messages are pumped.
     if (driver::termination_requested()) {
-        auto& s = state();
+        auto& seen_at = state().part<Termination>().seen_at;
         const uint64_t now = d.now_ms();
-        if (!s.termination_seen_at) {
-            s.termination_seen_at = now ? now : 1;
+        if (!seen_at) {
+            seen_at = now ? now : 1;
             PostQuitMessage(0);
-        } else if (now - *s.termination_seen_at > kTerminationGraceMs) {
+        } else if (now - *seen_at > kTerminationGraceMs) {
             std::fputs("pictavo: ended by a signal\n", stderr);
             std::_Exit(1);
         }

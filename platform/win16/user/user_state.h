@@ -153,12 +153,6 @@ public:
 
     // Watches every message delivered to a window procedure (the tests' spy).
     std::function<void(HWND, UINT, WPARAM, LPARAM)> spy;
-    std::optional<uint64_t> termination_seen_at;  // when a termination signal became WM_QUIT
-
-    // The menu bar item highlighted while its window's menu is tracked.
-    HWND menu_bar_window;
-    int menu_bar_hilite = -1;
-    bool menu_tracking = false;
 
     // State that one file or folder of USER alone uses (the clipboard, the hooks, other
     // programs' windows, the loaded cursors, help): it defines its type and reaches it here.

@@ -84,10 +84,10 @@ void draw_menu_bar(Window& w, HDC dc) {
     if (!m) return;
     layout_menu_bar(w);
     SetBkMode(dc, TRANSPARENT);
-    bool tracking = state().menu_bar_window == w.handle;
+    bool tracking = menu_bar_tracking().window == w.handle;
     for (size_t i = 0; i < m->items.size(); ++i) {
         const MenuItem& item = m->items[i];
-        bool hilite = tracking && state().menu_bar_hilite == static_cast<int>(i);
+        bool hilite = tracking && menu_bar_tracking().hilite == static_cast<int>(i);
         Rect r = intersect(item.rect, bar);
         if (hilite) fill_rect(dc, r, colours::highlight);
         COLORREF colour = (item.flags & MF_GRAYED) ? colours::gray_text

@@ -106,8 +106,8 @@ void MenuTracker::repaint_level(size_t level) {
 
 void MenuTracker::select_bar(int item) {
     bar_sel_ = item;
-    state().menu_bar_window = owner_;
-    state().menu_bar_hilite = item;
+    menu_bar_tracking().window = owner_;
+    menu_bar_tracking().hilite = item;
     DrawMenuBar(owner_);
 }
 
@@ -313,8 +313,7 @@ void MenuTracker::on_key(const MSG& msg) {
 }
 
 void MenuTracker::loop() {
-    auto& s = state();
-    s.menu_tracking = true;
+    menu_bar_tracking().active = true;
     SetCapture(owner_);
     MSG msg;
     while (!done_ && window(owner_)) {
@@ -332,9 +331,7 @@ void MenuTracker::loop() {
     }
     if (GetCapture() == owner_) ReleaseCapture();
     close_levels(0);
-    s.menu_tracking = false;
-    s.menu_bar_window = HWND();
-    s.menu_bar_hilite = -1;
+    menu_bar_tracking() = MenuBarTracking{};
     if (window(owner_)) DrawMenuBar(owner_);
     SendMessage(owner_, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
     if (chosen_ && window(owner_)) {
@@ -394,14 +391,14 @@ LRESULT CALLBACK popup_menu_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 void track_menu_bar(HWND hwnd, int item, bool keyboard) {
     Window* w = window(hwnd);
-    if (!w || !w->menu || state().menu_tracking) return;
+    if (!w || !w->menu || menu_bar_tracking().active) return;
     MenuTracker tracker(hwnd, w->menu, keyboard);
     tracker.run_bar(item);
 }
 
 void track_system_menu(HWND hwnd, bool keyboard) {
     Window* w = window(hwnd);
-    if (!w || !(w->style & WS_SYSMENU) || state().menu_tracking) return;
+    if (!w || !(w->style & WS_SYSMENU) || menu_bar_tracking().active) return;
     MenuTracker tracker(hwnd, HMENU(), keyboard);
     tracker.run_system_menu();
 }
