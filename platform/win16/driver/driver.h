@@ -68,6 +68,7 @@ struct Event {
         PointerMove,    // pos
         ButtonDown,     // pos, button
         ButtonUp,       // pos, button
+        Wheel,          // pos, wheel_x / wheel_y, modifiers
         KeyDown,        // vk, ch (the character the key types, 0 if none), modifiers
         KeyUp,          // vk, modifiers
         FocusIn,        // surface got the keyboard focus
@@ -90,6 +91,8 @@ struct Event {
     char32_t ch = 0;
     unsigned modifiers = 0;
     int global_phase = 0;   // GlobalButton: 516 down, 512 move, 517 up
+    int wheel_x = 0;        // Wheel: notches turned, positive to the right
+    int wheel_y = 0;        // Wheel: notches turned, positive down (towards the end)
     uint64_t time_ms = 0;
 };
 
