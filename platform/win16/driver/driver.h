@@ -105,6 +105,11 @@ public:
     virtual int screen_width() const = 0;
     virtual int screen_height() const = 0;
     virtual int screen_depth() const = 0;  // bits per pixel of the display
+    // The monitors that show parts of the screen, in screen coordinates, the primary first;
+    // one covering the whole screen when the display knows of none.
+    virtual std::vector<Rect> monitors() = 0;
+    // What the desktop's panels and docks leave to windows; the whole screen when they say nothing.
+    virtual Rect work_area() = 0;
     // Reads what the screen shows inside rect (clipped to the screen: outside pixels are left
     // untouched in out). out has rect.width() * rect.height() pixels. False on failure.
     virtual bool read_screen(Rect rect, bool with_cursor, uint32_t* out) = 0;

@@ -8,6 +8,7 @@
 #include "driver/x11/connection.h"
 #include "driver/x11/foreign_windows.h"
 #include "driver/x11/input_pump.h"
+#include "driver/x11/monitors.h"
 #include "driver/x11/pointer_control.h"
 #include "driver/x11/repaint_watch.h"
 #include "driver/x11/screen_reader.h"
@@ -27,6 +28,8 @@ public:
     int screen_width() const override { return connection_->width(); }
     int screen_height() const override { return connection_->height(); }
     int screen_depth() const override { return connection_->depth(); }
+    std::vector<Rect> monitors() override { return monitor_rects(*connection_); }
+    Rect work_area() override { return desktop_work_area(*connection_); }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
     void write_screen(Rect rect, const uint32_t* pixels) override;
 
