@@ -164,6 +164,9 @@ public:
     virtual void beep() = 0;
     // Offers data to the desktop's clipboard: image/png and image/bmp encodings of one picture.
     virtual bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) = 0;
+    // The program's own run (not a test's): what it last offered stays on the clipboard after
+    // the driver ends, with a clipboard manager or a small process that keeps it.
+    virtual void keep_clipboard_after_exit() = 0;
 };
 
 // Creates the driver named (exactly "x11" or "virtual"). On failure returns null and fills error.

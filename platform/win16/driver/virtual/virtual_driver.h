@@ -88,6 +88,7 @@ public:
 
     void beep() override { ++beeps_; }
     bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) override;
+    void keep_clipboard_after_exit() override {}  // its clipboard ends with the test
 
 private:
     struct Surface {

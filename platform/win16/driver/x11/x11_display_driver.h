@@ -70,6 +70,7 @@ public:
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
     bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
+    void keep_clipboard_after_exit() override { clipboard_.keep_after_exit(); }
     ClipboardServer& clipboard() { return clipboard_; }
     int connection_fd() const { return ConnectionNumber(connection_->display()); }
 
