@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxcursor-dev libfreetype-dev libpng-dev
+  libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxcursor-dev libxrandr-dev libfreetype-dev libpng-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
   libcups2-dev zlib1g-dev cups printer-driver-cups-pdf poppler-utils

@@ -37,7 +37,8 @@ static void PaintFullView(HWND hwnd)
 
     hdc = BeginPaint(hwnd, &ps);
     if (app.hbmCapture) {
-        GetWindowRect(GetDesktopWindow(), &rcDesktop);
+        /* The popup covers the monitor of the main window: the picture is centred on it. */
+        GetClientRect(hwnd, &rcDesktop);
         GetObject(app.hbmCapture, sizeof(BITMAP), &bm);
         x = (int16_t)((int16_t)(rcDesktop.right - bm.bmWidth) / 2);
         y = (int16_t)((int16_t)(rcDesktop.bottom - bm.bmHeight) / 2);

@@ -2,7 +2,8 @@
 # Copy on a real X server: Pictavo captures the desktop (Options > Desktop, Kapt!), Ctrl+C copies
 # it, and xclip pastes a PNG (and a BMP) with exactly the captured pixels. Clear Image and a new
 # capture of a changed desktop do not change what is pasted. Run on the server's 1024x768 screen,
-# then again on a private 1920x1080 one, where the data goes by INCR.
+# then again on a private 1920x1080 one, where the data goes by INCR. After Exit, with no clipboard
+# manager, the picture still pastes (a process of ours keeps it) until xclip takes the clipboard.
 #   test_clipboard.sh PICTAVO OUT_DIR [PROGRAM_TESTS]
 source "$(dirname "$0")/lib.sh"
 pictavo=$1 out=$2
@@ -44,6 +45,15 @@ stable_shot() {
   done
   fail "the screen does not settle"
 }
+
+# ours: the processes of this program on this display (the clipboard's keeper among them).
+ours() {
+  local p
+  for p in $(pgrep -x "$(basename "$pictavo")"); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p"
+  done
+}
+none_of_ours() { [ -z "$(ours)" ]; }
 
 # paste TARGET FILE: what the clipboard holds in that format.
 paste() { xclip -selection clipboard -t "$1" -o >"$2" 2>"$work/xclip.err" || { cat "$work/xclip.err" >&2; return 1; }; }
@@ -101,6 +111,16 @@ scenario() {
 
   keys alt+F4
   wait "$pid" || fail "Pictavo ended with $?"
+  # No clipboard manager runs here: after Exit a process of ours keeps the picture ...
+  paste image/png "$work/after-exit-$tag.png" || fail "nothing pasted after Exit"
+  same_image "$work/after-exit-$tag.png" "$work/desktop-$tag.png" || fail "the PNG pasted after Exit differs"
+  paste image/bmp "$work/after-exit-$tag.bmp" || fail "no image/bmp after Exit"
+  same_image "$work/after-exit-$tag.bmp" "$work/desktop-$tag.png" || fail "the BMP pasted after Exit differs"
+  [ -n "$(ours)" ] || fail "no process keeps the clipboard, yet it pasted"
+  # ... until another program takes the clipboard: then none of ours is left.
+  echo "some text" | xclip -selection clipboard >/dev/null 2>&1
+  wait_until 5 none_of_ours || fail "processes of ours left after xclip took the clipboard: $(ours)"
+  [ "$(xclip -selection clipboard -o)" = "some text" ] || fail "xclip's text is not on the clipboard"
   kill "$logo" 2>/dev/null
   wait "$logo" 2>/dev/null
 }

@@ -159,4 +159,19 @@ area = (cx, cy, cx + cw, cy + ch)
 if ImageChops.difference(after.crop(area), before.crop(area)).getbbox():
     sys.exit("the main window's view is not back as it was")
 PYEOF
+
+# The wheel over the view: a notch moves it as two clicks on an arrow do; Shift (or a tilted wheel,
+# buttons 6 and 7) moves it sideways.
+done_steps="v:70 h:106 v:283 h:426"
+wheel() {
+  xdotool mousemove $((cx + 60)) $((cy + 60))
+  "$@"
+  sleep 0.5
+}
+wheel xdotool click 5
+check wheel-down $done_steps v:70 v:70 || fail "after a notch of the wheel"
+wheel xdotool keydown shift click 5 keyup shift
+check wheel-shift $done_steps v:70 v:70 h:106 h:106 || fail "after Shift and a notch of the wheel"
+wheel xdotool click 7
+check wheel-tilt $done_steps v:70 v:70 h:106 h:106 h:106 h:106 || fail "after tilting the wheel"
 note "passed"

@@ -381,6 +381,40 @@ TEST_F(Lists, TheListsOwnScrollBarScrollsIt) {
     EXPECT_EQ(GetScrollPos(list, SB_VERT), 6);
 }
 
+TEST_F(Lists, TheWheelScrollsTheListUnderThePointerTwoLinesANotch) {
+    HWND list = make("LISTBOX", WS_VSCROLL | WS_BORDER, 10, 10, 120, 0, 46);
+    int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    MoveWindow(list, 10, 10, 120, 5 * h + 2, TRUE);
+    for (int i = 0; i < 30; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(100 + i).c_str()));
+    // A short list beside it has no bar: the wheel over it reaches nothing.
+    HWND short_list = make("LISTBOX", WS_VSCROLL | WS_BORDER, 200, 10, 120, 100, 47);
+    SendMessage(short_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("only"));
+    auto wheel = [&](HWND over, int notches, unsigned modifiers = 0) {
+        RECT rc;
+        GetWindowRect(over, &rc);
+        Event e;
+        e.kind = K::Wheel;
+        e.pos = {rc.left + 20, rc.top + 10};
+        e.wheel_y = notches;
+        e.modifiers = modifiers;
+        system.desktop().inject(e);
+        pump();
+    };
+    wheel(list, 1);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 2);
+    wheel(list, 3);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 8);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 8);
+    wheel(list, -1);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 6);
+    // Shift turns it sideways: the list has no horizontal bar.
+    wheel(list, 1, win16::driver::ModShift);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 6);
+    wheel(short_list, 2);
+    EXPECT_EQ(SendMessage(short_list, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 6);
+}
+
 // ---------------------------------------------------------------------------------------------
 // COMBOBOX
 

@@ -1,6 +1,7 @@
 // The CLIPBOARD selection on a real X server: xclip pastes exactly what was offered, small and by
 // INCR; several transfers run at once; requestors that vanish, fall silent or send nonsense cost
-// nothing; losing the selection drops the data; at the end a clipboard manager is handed the data.
+// nothing; losing the selection drops the data; at the end a clipboard manager is handed the data,
+// and what no manager keeps is served by a process of ours until another program owns the clipboard.
 // Pillow (/usr/bin/python3) makes the offered PNG and BMP and decodes what is pasted.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -527,15 +529,101 @@ TEST_P(X11ClipboardHandOver, AtTheEndAClipboardManagerGetsTheData) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
+    driver->keep_clipboard_after_exit();
     driver.reset();  // the end of Pictavo: the driver asks the manager and serves it
     int status = 0;
     ASSERT_EQ(waitpid(manager, &status, 0), manager);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no display, 12 no SAVE_TARGETS, 13 wrong list, "
                                          "14 refused, 15 wrong bytes";
+    // The manager has it: no process of ours keeps the clipboard.
+    Requestor other;
+    EXPECT_EQ(XGetSelectionOwner(other.display(), other.atom("CLIPBOARD")), None);
 }
 
 // Small data in one piece, and data that goes by INCR.
 INSTANTIATE_TEST_SUITE_P(Sizes, X11ClipboardHandOver, ::testing::Values(16, 900));
+
+// A clipboard manager that does not keep data for others: it answers SAVE_TARGETS with no
+// property, as the platform's convention lets it.
+int run_refusing_manager(int ready_fd) {
+    alarm(30);
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 10;
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD_MANAGER", False), w, CurrentTime);
+    XSync(d, False);
+    if (write(ready_fd, "r", 1) != 1) return 11;
+    XEvent e{};
+    do XNextEvent(d, &e);
+    while (e.type != SelectionRequest);
+    const XSelectionRequestEvent r = e.xselectionrequest;
+    if (r.target != XInternAtom(d, "SAVE_TARGETS", False)) return 12;
+    XEvent refused{};
+    refused.xselection.type = SelectionNotify;
+    refused.xselection.requestor = r.requestor;
+    refused.xselection.selection = r.selection;
+    refused.xselection.target = r.target;
+    refused.xselection.property = None;
+    refused.xselection.time = r.time;
+    XSendEvent(d, r.requestor, False, NoEventMask, &refused);
+    XSync(d, False);
+    return 0;
+}
+
+bool window_exists(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    const bool found = std::find(children, children + count, window) != children + count;
+    if (children) XFree(children);
+    return found;
+}
+
+// With no clipboard manager, or one that refuses: after the driver ends a process of ours keeps
+// serving the picture, until another program owns the clipboard.
+class X11ClipboardKeeper : public X11Clipboard, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11ClipboardKeeper, WhatNoManagerKeepsIsServedUntilAnotherOwner) {
+    offer(900, 900, 12);
+    driver->keep_clipboard_after_exit();
+    pid_t manager = -1;
+    if (GetParam()) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        manager = fork();
+        ASSERT_GE(manager, 0);
+        if (manager == 0) _exit(run_refusing_manager(ready[1]));
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+    }
+    driver.reset();
+    if (manager > 0) {
+        int status = 0;
+        ASSERT_EQ(waitpid(manager, &status, 0), manager);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the manager was not asked";
+    }
+    Requestor other;
+    const Window keeper = XGetSelectionOwner(other.display(), other.atom("CLIPBOARD"));
+    ASSERT_NE(keeper, None) << "nobody keeps the clipboard";
+    auto bystander = open_driver();  // only pumps while xclip runs
+    ASSERT_TRUE(bystander);
+    const Paste png = paste_with_xclip(*bystander, "image/png");
+    EXPECT_EQ(png.exit_code, 0);
+    EXPECT_TRUE(png.output == files.png) << "the kept PNG differs (" << png.output.size() << " bytes)";
+    const Paste bmp = paste_with_xclip(*bystander, "image/bmp");
+    EXPECT_TRUE(bmp.output == files.bmp) << "the kept BMP differs (" << bmp.output.size() << " bytes)";
+
+    XSetSelectionOwner(other.display(), other.atom("CLIPBOARD"), other.window(), CurrentTime);
+    XSync(other.display(), False);
+    const uint64_t deadline = steady_ms() + kPatienceMs;
+    while (window_exists(other.display(), keeper) && steady_ms() < deadline) usleep(20000);
+    EXPECT_FALSE(window_exists(other.display(), keeper)) << "the keeper did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, X11ClipboardKeeper, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RefusingManager" : "NoManager"; });
 
 }  // namespace

@@ -120,10 +120,11 @@ TEST_F(X11Surfaces, CarryWhatWindowManagersRead) {
     EXPECT_FALSE(attributes.override_redirect);
 }
 
-TEST_F(X11Surfaces, FullscreenCoversTheScreenAboveEverything) {
+// win16 gives a full-screen surface the rectangle of one monitor; here the only one, the screen.
+TEST_F(X11Surfaces, FullscreenCoversItsMonitorAboveEverything) {
     const SurfaceId main = driver->create_surface(SurfaceKind::Main, Rect{100, 100, 300, 300}, 0, "main");
     driver->show_surface(main, true);
-    const SurfaceId full = driver->create_surface(SurfaceKind::Fullscreen, Rect{5, 5, 50, 50}, main, "");
+    const SurfaceId full = driver->create_surface(SurfaceKind::Fullscreen, Rect{0, 0, 1024, 768}, main, "");
     const auto pixels = pattern(1024, 768, 9);
     driver->present(full, PixelView{pixels.data(), 1024, 768, 1024}, Rect{0, 0, 1024, 768});
     driver->show_surface(full, true);

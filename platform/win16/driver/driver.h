@@ -92,6 +92,7 @@ struct Event {
         PointerMove,    // pos
         ButtonDown,     // pos, button
         ButtonUp,       // pos, button
+        Wheel,          // pos, wheel_x / wheel_y, modifiers
         KeyDown,        // vk, ch (the character the key types, 0 if none), modifiers
         KeyUp,          // vk, modifiers
         FocusIn,        // surface got the keyboard focus
@@ -116,6 +117,8 @@ struct Event {
     char32_t ch = 0;
     unsigned modifiers = 0;
     GlobalPhase phase = GlobalPhase::Press;  // GlobalButton
+    int wheel_x = 0;        // Wheel: notches turned, positive to the right
+    int wheel_y = 0;        // Wheel: notches turned, positive down (towards the end)
     uint64_t time_ms = 0;
 };
 
@@ -128,6 +131,11 @@ public:
     virtual int screen_width() const = 0;
     virtual int screen_height() const = 0;
     virtual int screen_depth() const = 0;  // bits per pixel of the display
+    // The monitors that show parts of the screen, in screen coordinates, the primary first;
+    // one covering the whole screen when the display knows of none.
+    virtual std::vector<Rect> monitors() = 0;
+    // What the desktop's panels and docks leave to windows; the whole screen when they say nothing.
+    virtual Rect work_area() = 0;
     // Reads what the screen shows inside rect (clipped to the screen: outside pixels are left
     // untouched in out). out has rect.width() * rect.height() pixels. False on failure.
     virtual bool read_screen(Rect rect, bool with_cursor, uint32_t* out) = 0;
@@ -190,6 +198,9 @@ public:
     virtual void beep() = 0;
     // Offers data to the desktop's clipboard: image/png and image/bmp encodings of one picture.
     virtual bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) = 0;
+    // The program's own run (not a test's): what it last offered stays on the clipboard after
+    // the driver ends, with a clipboard manager or a small process that keeps it.
+    virtual void keep_clipboard_after_exit() = 0;
 };
 
 // Creates the driver named (exactly "x11" or "virtual"). On failure returns null and fills error.

@@ -35,6 +35,7 @@ int run_main(int argc, char** argv) {
         std::fprintf(stderr, "pictavo: %s\n", error.c_str());
         return 1;
     }
+    driver->keep_clipboard_after_exit();
     std::string key = name;
     if (name == "x11") {
         const char* display = std::getenv("DISPLAY");

@@ -152,6 +152,15 @@ void ProgramHarness::release(int x, int y, driver::MouseButton b) {
     run();
 }
 
+void ProgramHarness::wheel(int x, int y, int notches, bool sideways, unsigned modifiers) {
+    desktop_->inject(pointer(K::PointerMove, x, y));
+    driver::Event e = pointer(K::Wheel, x, y);
+    (sideways ? e.wheel_x : e.wheel_y) = notches;
+    e.modifiers = modifiers;
+    desktop_->inject(e);
+    run();
+}
+
 void ProgramHarness::click(int x, int y, driver::MouseButton b) {
     press(x, y, b);
     release(x, y, b);

@@ -71,6 +71,8 @@ public:
     void quick_click(int x, int y, driver::MouseButton b = driver::MouseButton::Left);
     // The window manager's close (WM_DELETE_WINDOW on X) for a top-level window, shown or not.
     void window_manager_close(HWND hwnd);
+    // Turns the mouse wheel by notches at a point: positive down, or to the right when sideways.
+    void wheel(int x, int y, int notches, bool sideways = false, unsigned modifiers = 0);
     void key_down(int vk, unsigned modifiers = 0, char32_t ch = 0);
     void key_up(int vk, unsigned modifiers = 0);
     void key(int vk, unsigned modifiers = 0, char32_t ch = 0);  // down and up

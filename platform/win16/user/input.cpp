@@ -6,6 +6,7 @@
 
 #include "driver/termination.h"
 #include "core/system.h"
+#include "user/wheel.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -189,6 +190,7 @@ void pump_driver() {
         case K::PointerMove:
         case K::ButtonDown:
         case K::ButtonUp: pointer_event(*e); break;
+        case K::Wheel: wheel_event(*e); break;
         case K::KeyDown:
         case K::KeyUp: key_event(*e); break;
         case K::FocusIn:

@@ -3,6 +3,7 @@
 
 #include "internal/gdi_internal.h"
 #include "core/system.h"
+#include "user/monitors.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -16,16 +17,16 @@ bool is_int_resource(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) < 0
 Point next_default_position() {
     static thread_local int cascade = 0;
     int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-    int sw = sys().driver->screen_width(), sh = sys().driver->screen_height();
+    const Rect primary = primary_monitor();
+    int sw = primary.width(), sh = primary.height();
     int n = cascade++ % 8;
-    return Point{std::min(sw / 16 + n * step, sw / 2), std::min(sh / 16 + n * step, sh / 2)};
+    return Point{primary.left + std::min(sw / 16 + n * step, sw / 2),
+                 primary.top + std::min(sh / 16 + n * step, sh / 2)};
 }
 
 driver::SurfaceKind surface_kind(const Window& w, const WindowClass& cls) {
     if (is_transient_popup(&cls)) return driver::SurfaceKind::Popup;
-    int sw = sys().driver->screen_width(), sh = sys().driver->screen_height();
-    if ((w.style & WS_POPUP) && w.rect.left <= 0 && w.rect.top <= 0 && w.rect.right >= sw &&
-        w.rect.bottom >= sh)
+    if ((w.style & WS_POPUP) && covers(w.rect, monitor_of(w.rect)))
         return driver::SurfaceKind::Fullscreen;
     if (w.owner) return driver::SurfaceKind::Dialog;
     return driver::SurfaceKind::Main;
@@ -82,12 +83,22 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
         y = p.y;
     }
     if (overlapped && static_cast<int16_t>(width) == CW_USEDEFAULT) {
-        width = sys().driver->screen_width() * 3 / 4;
-        height = sys().driver->screen_height() * 3 / 4;
+        const Rect primary = primary_monitor();
+        width = primary.width() * 3 / 4;
+        height = primary.height() * 3 / 4;
     }
     width = std::clamp(width, 0, 0x7FFF);
     height = std::clamp(height, 0, 0x7FFF);
     w->rect = Rect{x, y, x + width, y + height};
+    // A popup made to cover the whole screen covers one monitor: its owner's.
+    if ((style & WS_POPUP) && !(style & WS_CHILD) &&
+        covers(w->rect, Rect{0, 0, sys().driver->screen_width(), sys().driver->screen_height()})) {
+        w->rect = home_monitor(w->owner);
+        x = w->rect.left;
+        y = w->rect.top;
+        width = w->rect.width();
+        height = w->rect.height();
+    }
 
     HWND hwnd(s.windows.add(std::move(w)));
     if (!hwnd) return HWND();

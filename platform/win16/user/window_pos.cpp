@@ -3,6 +3,7 @@
 
 #include "core/system.h"
 #include "user/foreign.h"
+#include "user/monitors.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -145,7 +146,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             w->restore_rect = w->rect;
             w->maximized = true;
             int f = GetSystemMetrics(SM_CXFRAME);
-            Rect full{-f, -f, sys().driver->screen_width() + f, sys().driver->screen_height() + f};
+            const Rect monitor = work_area_of(monitor_of(w->rect));
+            Rect full{monitor.left - f, monitor.top - f, monitor.right + f, monitor.bottom + f};
             set_window_pos(*w, full, SWP_NOZORDER);
             w->frame_pending = true;
         }

@@ -251,11 +251,12 @@ SurfaceId VirtualDriver::surface_at(Point screen) {
 void VirtualDriver::inject(Event event) {
     using K = Event::Kind;
     bool pointer = event.kind == K::PointerMove || event.kind == K::ButtonDown ||
-                   event.kind == K::ButtonUp;
+                   event.kind == K::ButtonUp || event.kind == K::Wheel;
     if (pointer) {
         pointer_ = event.pos;
         // While the global observer is on, the right button belongs to it alone.
-        if (observer_on_ && (event.button == MouseButton::Right || event.kind == K::PointerMove)) {
+        if (observer_on_ && event.kind != K::Wheel &&
+            (event.button == MouseButton::Right || event.kind == K::PointerMove)) {
             if (event.kind != K::PointerMove || global_button_down_) {
                 Event g = event;
                 g.kind = K::GlobalButton;

@@ -39,12 +39,20 @@ public:
     void window_manager_places(SurfaceId id, Rect outer);
     void window_manager_minimizes(SurfaceId id);
     void window_manager_restores(SurfaceId id);
+    // Splits the screen into monitors (the primary first); none: one monitor, the whole screen.
+    void set_monitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
+    // Leaves a panel's room at the screen's edges; the default is the whole screen.
+    void set_work_area(Rect area) { work_area_ = area; }
 
     // --- Driver
     std::string_view name() const override { return "virtual"; }
     int screen_width() const override { return width_; }
     int screen_height() const override { return height_; }
     int screen_depth() const override { return depth_; }
+    std::vector<Rect> monitors() override {
+        return monitors_.empty() ? std::vector<Rect>{Rect{0, 0, width_, height_}} : monitors_;
+    }
+    Rect work_area() override { return work_area_.empty() ? Rect{0, 0, width_, height_} : work_area_; }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
     bool write_screen(Rect rect, const uint32_t* pixels) override;
 
@@ -82,6 +90,7 @@ public:
 
     void beep() override { ++beeps_; }
     bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) override;
+    void keep_clipboard_after_exit() override {}  // its clipboard ends with the test
 
 private:
     struct Surface {
@@ -97,6 +106,8 @@ private:
     std::vector<SurfaceId>::iterator find_in_stack(SurfaceId id);
 
     int width_, height_, depth_;
+    std::vector<Rect> monitors_;
+    Rect work_area_;
     std::vector<uint32_t> framebuffer_;
     std::map<SurfaceId, Surface> surfaces_;
     std::vector<SurfaceId> stack_;  // bottom to top

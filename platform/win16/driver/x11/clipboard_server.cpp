@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "x11/error_trap.h"
+#include "x11/clipboard_holder.h"
 
 namespace win16::driver::x11 {
 
@@ -91,7 +92,10 @@ ClipboardServer::ClipboardServer(const Connection& connection)
       transfers_(display_, atoms_.incr, chunk_bytes_of(display_)) {}
 
 ClipboardServer::~ClipboardServer() {
-    hand_over_to_manager();
+    // A manager that does not answer SAVE_TARGETS may still have taken the clipboard by itself.
+    if (!hand_over_to_manager() && keep_after_exit_ && offer_ &&
+        XGetSelectionOwner(display_, atoms_.clipboard) == window_)
+        start_clipboard_holder(DisplayString(display_), offer_->png, offer_->bmp);
     XDestroyWindow(display_, window_);
 }
 
@@ -230,10 +234,10 @@ void ClipboardServer::on_clear(const XSelectionClearEvent& clear) {
     offer_.reset();
 }
 
-void ClipboardServer::hand_over_to_manager() {
-    if (!offer_) return;
-    if (XGetSelectionOwner(display_, atoms_.clipboard) != window_) return;
-    if (XGetSelectionOwner(display_, atoms_.clipboard_manager) == None) return;
+bool ClipboardServer::hand_over_to_manager() {
+    if (!offer_) return false;
+    if (XGetSelectionOwner(display_, atoms_.clipboard) != window_) return false;
+    if (XGetSelectionOwner(display_, atoms_.clipboard_manager) == None) return false;
 
     const Time time = server_time();
     std::vector<Atom> data_targets;
@@ -250,19 +254,20 @@ void ClipboardServer::hand_over_to_manager() {
     for (;;) {
         XEvent event{};
         while (XCheckIfEvent(display_, &event, is_clipboard_event, nullptr)) {
+            // The manager's answer: a property on success, None when it refused.
             if (event.type == SelectionNotify && event.xselection.requestor == window_ &&
                 event.xselection.selection == atoms_.clipboard_manager)
-                return;
+                return event.xselection.property != None;
             handle(event);
         }
         const uint64_t now = steady_ms();
         transfers_.drop_silent(now);
-        if (now >= deadline) return;
+        if (now >= deadline) return false;
         pollfd descriptor{fd, POLLIN, 0};
         const uint64_t left = deadline - now;
         if (poll(&descriptor, 1, static_cast<int>(std::min<uint64_t>(left, INT_MAX))) < 0 &&
             errno != EINTR)
-            return;
+            return false;
     }
 }
 

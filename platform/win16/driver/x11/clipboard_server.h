@@ -2,7 +2,8 @@
 // image/png and image/bmp, with TARGETS, TIMESTAMP and MULTIPLE as every owner should. Requests come
 // from other programs and are checked before anything is written. Large data goes by INCR
 // (clipboard_transfers.h). When the driver ends while we still own the clipboard, a running
-// clipboard manager is asked to keep the data, so that pasting works after Pictavo is gone.
+// clipboard manager is asked to keep the data, so that pasting works after Pictavo is gone; when
+// none takes it and the program asked for it, a process of ours keeps it (clipboard_holder.h).
 #pragma once
 
 #include <cstdint>
@@ -25,13 +26,16 @@ public:
     static constexpr size_t kMaxChunkBytes = 1 << 20;
 
     explicit ClipboardServer(const Connection& connection);
-    ~ClipboardServer();  // hands the data to a clipboard manager when one runs
+    ~ClipboardServer();  // hands the data to a clipboard manager, or to a holder process
     ClipboardServer(const ClipboardServer&) = delete;
     ClipboardServer& operator=(const ClipboardServer&) = delete;
 
     // Takes CLIPBOARD for these encodings of one picture (either may be empty, not both). False
     // when the server gave the selection to someone else.
     bool offer(std::vector<uint8_t> png, std::vector<uint8_t> bmp);
+    // The program's own clipboard (not a test's): at the end, what no manager takes is kept by a
+    // holder process.
+    void keep_after_exit() { keep_after_exit_ = true; }
 
     // Selection events and property changes: true when the event was the clipboard's.
     bool handle(const XEvent& event);
@@ -60,13 +64,15 @@ private:
     bool serve_multiple(Window requestor, Atom property);
     void on_clear(const XSelectionClearEvent& clear);
     Time server_time();
-    void hand_over_to_manager();
+    // True when a clipboard manager said it has taken the data.
+    bool hand_over_to_manager();
 
     Display* display_;
     ClipboardAtoms atoms_;
     Window window_;
     IncrTransfers transfers_;
     std::optional<Offer> offer_;
+    bool keep_after_exit_ = false;
 };
 
 }  // namespace win16::driver::x11

@@ -8,6 +8,7 @@
 #include "x11/connection.h"
 #include "x11/foreign_windows.h"
 #include "x11/input_pump.h"
+#include "x11/monitors.h"
 #include "x11/pointer_control.h"
 #include "x11/repaint_watch.h"
 #include "x11/screen_reader.h"
@@ -27,6 +28,8 @@ public:
     int screen_width() const override { return connection_->width(); }
     int screen_height() const override { return connection_->height(); }
     int screen_depth() const override { return connection_->depth(); }
+    std::vector<Rect> monitors() override { return monitor_rects(*connection_); }
+    Rect work_area() override { return desktop_work_area(*connection_); }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
     bool write_screen(Rect rect, const uint32_t* pixels) override;
 
@@ -71,6 +74,7 @@ public:
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
     bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
+    void keep_clipboard_after_exit() override { clipboard_.keep_after_exit(); }
     ClipboardServer& clipboard() { return clipboard_; }
     int connection_fd() const { return ConnectionNumber(connection_->display()); }
 

@@ -27,6 +27,18 @@ std::optional<MouseButton> button_of(unsigned int button) {
     }
 }
 
+// The core protocol reports a wheel notch as a click of buttons 4 and 5 (up, down) or 6 and 7
+// (left, right, on wheels that tilt).
+std::optional<Point> wheel_notch_of(unsigned int button) {
+    switch (button) {
+        case Button4: return Point{0, -1};
+        case Button5: return Point{0, 1};
+        case 6: return Point{-1, 0};
+        case 7: return Point{1, 0};
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 InputPump::InputPump(const Connection& connection, SurfaceTable& surfaces, PointerControl& pointer,
@@ -135,6 +147,15 @@ void InputPump::on_button(const XButtonEvent& event, bool down) {
         return;
     }
     if (pointer_.observed_press_active() || leftover_of_observer(event.window)) return;
+    if (const auto notch = wheel_notch_of(event.button)) {
+        if (!down) return;  // a notch is a press and its release at once
+        Event result = pointer_event(Event::Kind::Wheel, event.window, event.x_root, event.y_root);
+        result.wheel_x = notch->x;
+        result.wheel_y = notch->y;
+        result.modifiers = modifiers_of(event.state);
+        emit(result);
+        return;
+    }
     const auto button = button_of(event.button);
     if (!button) return;
     Event result = pointer_event(down ? Event::Kind::ButtonDown : Event::Kind::ButtonUp,

@@ -58,7 +58,8 @@ SurfaceTable::~SurfaceTable() {
 
 SurfaceId SurfaceTable::create(SurfaceKind kind, Rect outer, SurfaceId owner,
                                std::string_view title) {
-    const Rect placed = placeable(kind == SurfaceKind::Fullscreen ? connection_.screen_rect() : outer);
+    // A full-screen surface covers the monitor win16 chose for it: outer.
+    const Rect placed = placeable(outer);
     const Window window = create_window(kind, placed);
     describe_to_window_manager(window, kind, window_of(owner));
 
@@ -158,8 +159,7 @@ bool SurfaceTable::show(SurfaceId id, bool visible) {
 bool SurfaceTable::move(SurfaceId id, Rect outer) {
     Surface* surface = lookup(id);
     if (!surface) return false;
-    const Rect placed =
-        placeable(surface->kind == SurfaceKind::Fullscreen ? connection_.screen_rect() : outer);
+    const Rect placed = placeable(outer);
     surface->outer = placed;
     if (is_managed(surface->kind)) set_position_hints(*surface);
     XMoveResizeWindow(connection_.display(), surface->window, placed.left, placed.top,

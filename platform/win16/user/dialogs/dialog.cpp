@@ -7,6 +7,7 @@
 #include "kernel/resource_lookup.h"
 #include "core/system.h"
 #include "user/dialogs/dialog_state.h"
+#include "user/monitors.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -69,6 +70,11 @@ HWND create_from_template(HINSTANCE instance, const res::Dialog& tpl, HWND owner
     compute_client_rect(probe);
     int outer_w = client_w + (1000 - probe.client.width());
     int outer_h = client_h + (1000 - probe.client.height());
+    // Wherever the template puts it, the whole dialog stays on its owner's monitor, clear of the
+    // desktop's panels.
+    const Rect placed = keep_inside(Rect{x, y, x + outer_w, y + outer_h}, home_work_area(owner));
+    x = placed.left;
+    y = placed.top;
 
     HWND dlg = CreateWindowEx(ex_style, tpl.class_name ? tpl.class_name : kDialogClass,
                               tpl.caption ? tpl.caption : "", style & ~WS_VISIBLE, x, y, outer_w, outer_h,

@@ -9,6 +9,7 @@
 
 #include "core/system.h"
 #include "user/controls/button_look.h"
+#include "user/monitors.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -172,9 +173,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     mb->type = type;
     if (LPCSTR icon = icon_for(type)) mb->icon = LoadIcon(HINSTANCE(), icon);
 
-    // Measure: the text wraps at three quarters of the screen's width.
+    // Measure: the text wraps at three quarters of the monitor's width.
     HDC measure = CreateCompatibleDC(HDC());
-    int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    const Rect monitor = home_work_area(owner);
+    int screen_w = monitor.width(), screen_h = monitor.height();
     int icon_space = mb->icon ? 32 + kMargin : 0;
     RECT bounds{0, 0, static_cast<int16_t>(std::max(100, screen_w * 3 / 4 - icon_space - 3 * kMargin)), 0};
     DrawText(measure, mb->text.c_str(), static_cast<int>(mb->text.size()), &bounds,
@@ -196,7 +198,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int frame = GetSystemMetrics(SM_CXDLGFRAME);
     int outer_w = client_w + 2 * frame;
     int outer_h = client_h + 2 * frame + GetSystemMetrics(SM_CYCAPTION);
-    int x = (screen_w - outer_w) / 2, y = (screen_h - outer_h) / 2;
+    int x = monitor.left + (screen_w - outer_w) / 2, y = monitor.top + (screen_h - outer_h) / 2;
 
     mb->icon_at = POINT{static_cast<int16_t>(kMargin), static_cast<int16_t>(kMargin + (body_h - 32) / 2)};
     int text_top = kMargin + (body_h - text_h) / 2;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "internal/gdi_internal.h"
+#include "user/monitors.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -184,11 +185,14 @@ HWND show_help(const HelpDocument& doc, const std::string& file_name) {
 
     HWND hwnd = help_state().window;
     if (!IsWindow(hwnd)) {
-        int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        // At the right of the program's monitor.
+        const Rect monitor = home_work_area(HWND());
+        int sw = monitor.width(), sh = monitor.height();
         int w = std::min(560, std::max(200, sw - 80)), h = std::min(480, std::max(150, sh - 80));
         std::string caption = "Help - " + file_name;
         hwnd = CreateWindow(kHelpClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VSCROLL,
-                            std::max(0, sw - w - 40), 40, w, h, HWND(), HMENU(), HINSTANCE(), nullptr);
+                            monitor.left + std::max(0, sw - w - 40), monitor.top + 40, w, h, HWND(),
+                            HMENU(), HINSTANCE(), nullptr);
         if (!hwnd) return HWND();
         help_state().window = hwnd;
     }

@@ -5,6 +5,7 @@
 
 #include "core/system.h"
 #include "user/menus/menu_layout.h"
+#include "user/monitors.h"
 #include "user/window_internal.h"
 
 namespace win16::user {
@@ -76,9 +77,11 @@ void MenuTracker::open_popup(HMENU h, Point at, bool select_first) {
     if (!m) return;
     m->hilite = -1;
     Point size = popup_size(h);
-    int sw = sys().driver->screen_width(), sh = sys().driver->screen_height();
-    at.x = std::clamp(at.x, 0, std::max(0, sw - size.x));
-    at.y = std::clamp(at.y, 0, std::max(0, sh - size.y));
+    // On the monitor where it opens, whole.
+    const Rect placed = keep_inside(Rect{at.x, at.y, at.x + size.x, at.y + size.y},
+                                    monitor_of(Rect{at.x, at.y, at.x + 1, at.y + 1}));
+    at.x = placed.left;
+    at.y = placed.top;
     HWND popup = CreateWindow("#32768", "", WS_POPUP, at.x, at.y, size.x, size.y, owner_, HMENU(),
                               HINSTANCE(), nullptr);
     if (!popup) return;

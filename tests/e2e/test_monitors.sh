@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Two monitors on one screen (RandR 1.5 monitors made with xrandr --setmonitor, 512x768 side by
+# side): with the main window on the right-hand one, maximise, the help window, a message box and
+# Full Screen stay on it, and a Desktop capture still takes the whole screen.
+#   test_monitors.sh PICTAVO OUT_DIR [PROGRAM_TESTS]
+source "$(dirname "$0")/lib.sh"
+pictavo=$1 out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+command -v xrandr >/dev/null || fail "xrandr is not installed (apt-get install x11-xserver-utils)"
+
+xrandr --setmonitor left 512/135x768/203+0+0 none || fail "xrandr cannot make the left monitor"
+xrandr --setmonitor right 512/135x768/203+512+0 none || fail "xrandr cannot make the right monitor"
+xrandr --listmonitors | grep -q ' right' || fail "the server lists no second monitor: $(xrandr --listmonitors)"
+
+xsetroot -solid '#2050a0'
+xlogo -geometry 300x200+100+300 -bg '#ffe080' -fg '#a02040' &
+wait_until 10 has_window xlogo || fail "no xlogo window"
+start_pictavo "$pictavo" 540 60
+
+no_help() { ! has_window "Help - PICTAVO.HLP"; }
+
+# Maximise: the right-hand monitor, its frame just outside it.
+keys alt+space x
+on_right_monitor() { [ "$(geometry "$wid")" = "508 -4 520 776" ]; }
+wait_until 5 on_right_monitor || fail "maximised to $(geometry "$wid"), not over the right-hand monitor"
+keys alt+space r
+wait_until 5 at_place || fail "the main window was not restored"
+
+# Help opens at the right of that monitor, not at the far right of the screen.
+keys F1
+wait_until 10 has_window "Help - PICTAVO.HLP" || fail "no help window"
+help=$(window_id "Help - PICTAVO.HLP")
+read -r hx hy hw hh < <(geometry "$help")
+note "help window at $hx,$hy ${hw}x$hh"
+[ "$hx" -ge 512 ] && [ $((hx + hw)) -le 1024 ] || fail "the help window is not on the right-hand monitor"
+xdotool windowfocus --sync "$help" 2>/dev/null
+xdotool key alt+F4
+wait_until 5 no_help || fail "the help window stayed"
+
+# A message box with nothing to view (Clear Image drops the splash): centred on the right-hand
+# monitor.
+keys alt+v c
+keys alt+v f
+wait_until 5 has_window "View Full Screen" || fail "no message box"
+read -r bx by bw bh < <(geometry "$(window_id "View Full Screen")")
+note "message box at $bx,$by ${bw}x$bh"
+[ "$bx" -ge 512 ] && [ $((bx + bw)) -le 1024 ] || fail "the message box crosses the seam: $bx,$by ${bw}x$bh"
+centre=$((bx + bw / 2))
+[ "$centre" -ge 766 ] && [ "$centre" -le 770 ] || fail "the message box is not centred on its monitor: $centre"
+xdotool key Return
+hidden_box() { ! has_window "View Full Screen"; }
+wait_until 5 hidden_box || fail "the message box stayed"
+
+# Desktop capture: the whole screen, both monitors.
+keys alt+o d
+keys alt+k
+wait_until 10 has_window Pictavo || fail "Pictavo did not come back after the capture"
+wid=$(window_id Pictavo)
+keys ctrl+c
+wait_until 10 xclip -selection clipboard -t image/png -o >"$work/pasted.png" \
+  || fail "nothing pasted after Copy"
+xclip -selection clipboard -t image/png -o >"$work/pasted.png"
+"$PY" - "$work/pasted.png" <<'PYEOF' || fail "the Desktop capture is not the whole screen"
+import sys
+from PIL import Image
+size = Image.open(sys.argv[1]).size
+if size != (1024, 768):
+    sys.exit(f"captured {size}")
+PYEOF
+
+# Full Screen: the picture centred on the right-hand monitor (its middle 512 columns), the left
+# one left as it was.
+settled_shot "$work/before-full.png"
+keys alt+v f
+sleep 0.8
+shot "$out/monitors-fullscreen-x11.png"
+"$PY" - "$out/monitors-fullscreen-x11.png" "$work/pasted.png" "$work/before-full.png" <<'PYEOF' \
+  || fail "Full Screen is not the picture centred on the right-hand monitor"
+import sys
+from PIL import Image, ImageChops
+shot, picture, before = (Image.open(p).convert("RGB") for p in sys.argv[1:4])
+if ImageChops.difference(shot.crop((512, 0, 1024, 768)), picture.crop((256, 0, 768, 768))).getbbox():
+    sys.exit("the right-hand monitor does not show the middle of the picture")
+if ImageChops.difference(shot.crop((0, 0, 512, 768)), before.crop((0, 0, 512, 768))).getbbox():
+    sys.exit("the left-hand monitor changed")
+PYEOF
+xdotool key Escape
+# The copied picture would outlive Pictavo: xclip takes the clipboard from its keeper.
+keys alt+F4
+wait "$pictavo_pid" || fail "Pictavo ended with $?"
+echo done | xclip -selection clipboard >/dev/null 2>&1
+note "passed"
