@@ -83,3 +83,23 @@ if box:
     sys.exit(f"{count} pixels differ inside {box}; crop saved as {shot}.crop.png")
 PYEOF
 }
+
+# Starts openbox (its output in the given file) and returns once it manages windows: openbox
+# starting up can miss a window's map request, so it is ready once it manages a probe (a new one
+# each time, as a missed one stays unmanaged).
+start_openbox() {
+  command -v openbox >/dev/null || fail "openbox is not installed (apt-get install openbox)"
+  openbox --sm-disable >"$1" 2>&1 &
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+  wait_until 10 wm_ready || fail "openbox did not start"
+  managed() { xprop -id "$(window_id probe)" _NET_FRAME_EXTENTS | grep -q "="; }
+  local attempt probe ready=0
+  for attempt in $(seq 10); do
+    xlogo -geometry 40x40+900+700 -title probe &
+    probe=$!
+    wait_until 1 managed && ready=1 || ready=0
+    kill "$probe"; wait "$probe" 2>/dev/null
+    [ "$ready" = 1 ] && break
+  done
+  [ "$ready" = 1 ] || fail "openbox manages no window"
+}

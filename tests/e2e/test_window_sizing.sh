@@ -9,22 +9,7 @@ source "$(dirname "$0")/lib.sh"
 pictavo=$1 out=$2/window-sizing
 mkdir -p "$out"
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
-command -v openbox >/dev/null || fail "openbox is not installed (apt-get install openbox)"
-
-openbox --sm-disable >"$out/openbox.log" 2>&1 &
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-wait_until 10 wm_ready || fail "openbox did not start"
-# Openbox starting up can miss a window's map request: it is ready once it manages a probe (a new
-# one each time, as a missed one stays unmanaged).
-managed() { xprop -id "$(window_id probe)" _NET_FRAME_EXTENTS | grep -q "="; }
-for attempt in $(seq 10); do
-  xlogo -geometry 40x40+900+700 -title probe &
-  probe=$!
-  wait_until 1 managed && ready=1 || ready=0
-  kill "$probe"; wait "$probe" 2>/dev/null
-  [ "$ready" = 1 ] && break
-done
-[ "$ready" = 1 ] || fail "openbox manages no window"
+start_openbox "$out/openbox.log"
 
 start_pictavo "$pictavo" 100 80
 
