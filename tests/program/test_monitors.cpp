@@ -5,7 +5,7 @@
 namespace pictavo_test {
 namespace {
 
-constexpr RECT kLeft{0, 0, 200, 480}, kRight{200, 0, 640, 480};
+constexpr RECT kRight{200, 0, 640, 480};  // the second monitor; the first is 0..200
 
 class TwoMonitors : public ViewTest {
 protected:
