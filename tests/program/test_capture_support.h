@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -228,5 +232,36 @@ inline void flip_rect(std::vector<bool>& mask, int screen_width, int screen_heig
         for (int x = std::max(left, 0); x < std::min(right, screen_width); ++x)
             mask[static_cast<size_t>(y) * screen_width + x] = !mask[static_cast<size_t>(y) * screen_width + x];
 }
+
+
+// A capture test that runs in a folder of its own (the Save dialog opens on the current folder),
+// removed afterwards with whatever a test mounted on it.
+class InFolderTest : public CaptureTest {
+protected:
+    explicit InFolderTest(const char* name) : name_(name) {}
+    void SetUp() override {
+        std::string pattern = "/tmp/pictavo-" + std::string(name_) + "-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        folder = pattern;
+        char here[4096];
+        ASSERT_TRUE(getcwd(here, sizeof here));
+        previous = here;
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        CaptureTest::SetUp();
+    }
+    void TearDown() override {
+        CaptureTest::TearDown();
+        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous;
+        if (mounted) umount2(folder.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string folder, previous;
+    bool mounted = false;
+
+private:
+    const char* name_;
+};
 
 }  // namespace pictavo_test

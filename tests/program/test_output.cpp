@@ -25,25 +25,9 @@ std::vector<uint8_t> read_file(const std::string& path) {
 }
 
 // A folder of its own that the program runs in (the Save dialog opens on the current folder).
-class OutputTest : public CaptureTest {
+class OutputTest : public InFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pictavo-output-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        folder = pattern;
-        char here[4096];
-        ASSERT_TRUE(getcwd(here, sizeof here));
-        previous = here;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        CaptureTest::SetUp();
-    }
-    void TearDown() override {
-        CaptureTest::TearDown();
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous;
-        if (mounted) umount2(folder.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    OutputTest() : InFolderTest("output") {}
 
     void capture_desktop() {
         command(IDM_DESKTOP);
@@ -93,8 +77,6 @@ protected:
         return dib;
     }
 
-    std::string folder, previous;
-    bool mounted = false;
 };
 
 TEST_F(OutputTest, SaveWithoutThePanelWritesTheProposedDepthUncompressed) {

@@ -43,25 +43,9 @@ Picture read_png(const std::string& path) {
 bool is_png(const std::vector<uint8_t>& bytes) { return bytes.size() > 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0; }
 bool is_bmp(const std::vector<uint8_t>& bytes) { return bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M'; }
 
-class SavePngTest : public CaptureTest {
+class SavePngTest : public InFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pictavo-png-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        folder = pattern;
-        char here[4096];
-        ASSERT_TRUE(getcwd(here, sizeof here));
-        previous = here;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        CaptureTest::SetUp();
-    }
-    void TearDown() override {
-        CaptureTest::TearDown();
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous;
-        if (mounted) umount2(folder.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    SavePngTest() : InFolderTest("png") {}
 
     void capture_desktop() {
         other_window(RECT{40, 30, 300, 200});
@@ -116,8 +100,6 @@ protected:
         return names;
     }
 
-    std::string folder, previous;
-    bool mounted = false;
 };
 
 TEST_F(SavePngTest, TheTypeOrTheNameChoosesPng) {
