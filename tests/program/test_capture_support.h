@@ -8,11 +8,15 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "commdlg.h"
 #include "imaging.h"
 #include "program_fixture.h"
 
@@ -234,6 +238,11 @@ inline void flip_rect(std::vector<bool>& mask, int screen_width, int screen_heig
 }
 
 
+inline std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A capture test that runs in a folder of its own (the Save dialog opens on the current folder),
 // removed afterwards with whatever a test mounted on it.
 class InFolderTest : public CaptureTest {
@@ -255,6 +264,36 @@ protected:
         if (mounted) umount2(folder.c_str(), MNT_DETACH);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+    }
+
+    // Types the name into the Save dialog's name box and presses Enter.
+    void save_as(HWND dlg, const std::string& name) {
+        harness.call([&] { SetDlgItemText(dlg, edt1, name.c_str()); });
+        harness.key(VK_RETURN);
+    }
+
+    // The folder's entries, sorted.
+    std::vector<std::string> entries() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Saves over the folder's one file "name" (holding "old picture") on a disk too full for the
+    // picture: the save is refused in a box, the old file stays and nothing else is left.
+    void expect_refused_save_keeps_old_file(HWND dlg, const std::string& name) {
+        save_as(dlg, name);
+        if (harness.message_box() && harness.message_box()->text.find("already exists") != std::string::npos)
+            harness.answer_message_box(IDYES);
+        auto box = harness.message_box();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, "Could not save bitmap");
+        EXPECT_EQ(box->caption, "SaveDIB error");
+        harness.answer_message_box(IDOK);
+        std::vector<uint8_t> old = read_file(folder + "/" + name);
+        EXPECT_EQ(std::string(old.begin(), old.end()), "old picture");
+        EXPECT_EQ(entries(), std::vector<std::string>{name}) << "no temporary file is left";
     }
 
     std::string folder, previous;

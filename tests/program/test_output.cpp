@@ -19,10 +19,6 @@
 namespace pictavo_test {
 namespace {
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A folder of its own that the program runs in (the Save dialog opens on the current folder).
 class OutputTest : public InFolderTest {
@@ -59,11 +55,6 @@ protected:
         return buffer;
     }
 
-    // Types the name into the dialog's name box and presses Enter.
-    void save_as(HWND dlg, const std::string& name) {
-        harness.call([&] { SetDlgItemText(dlg, edt1, name.c_str()); });
-        harness.key(VK_RETURN);
-    }
 
     // The saved file, decoded by our reader; fails the test when it is no BMP file.
     kapt::DecodedDib saved(const std::string& name) {
@@ -281,19 +272,7 @@ TEST_F(OutputTest, AFullDiskIsReportedAndLeavesTheOldFile) {
     command(IDM_SAVE);
     HWND dlg = save_dialog();
     ASSERT_TRUE(dlg);
-    save_as(dlg, "desktop.bmp");
-    if (harness.message_box() && harness.message_box()->text.find("already exists") != std::string::npos)
-        harness.answer_message_box(IDYES);
-    auto box = harness.message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, "Could not save bitmap");
-    EXPECT_EQ(box->caption, "SaveDIB error");
-    harness.answer_message_box(IDOK);
-    std::vector<uint8_t> old = read_file(folder + "/desktop.bmp");
-    EXPECT_EQ(std::string(old.begin(), old.end()), "old picture");
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path().filename());
-    EXPECT_EQ(entries, std::vector<std::string>{"desktop.bmp"}) << "no temporary file is left";
+    expect_refused_save_keeps_old_file(dlg, "desktop.bmp");
     EXPECT_FALSE(app.hwndModeless) << "the notice is closed";
 }
 

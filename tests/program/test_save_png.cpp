@@ -18,10 +18,6 @@
 namespace pictavo_test {
 namespace {
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A PNG file read by libpng into 0x00RRGGBB pixels; an empty picture when it is no PNG.
 Picture read_png(const std::string& path) {
@@ -88,17 +84,6 @@ protected:
         return on;
     }
 
-    void save_as(HWND dlg, const std::string& name) {
-        harness.call([&] { SetDlgItemText(dlg, edt1, name.c_str()); });
-        harness.key(VK_RETURN);
-    }
-
-    std::vector<std::string> entries() {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
 };
 
@@ -187,17 +172,7 @@ TEST_F(SavePngTest, AFullDiskKeepsTheOldFile) {
     capture_desktop();
     HWND dlg = open_save_dialog();
     ASSERT_TRUE(dlg);
-    save_as(dlg, "shot.png");
-    if (harness.message_box() && harness.message_box()->text.find("already exists") != std::string::npos)
-        harness.answer_message_box(IDYES);
-    auto box = harness.message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, "Could not save bitmap");
-    EXPECT_EQ(box->caption, "SaveDIB error");
-    harness.answer_message_box(IDOK);
-    std::vector<uint8_t> old = read_file(folder + "/shot.png");
-    EXPECT_EQ(std::string(old.begin(), old.end()), "old picture");
-    EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"}) << "no temporary file is left";
+    expect_refused_save_keeps_old_file(dlg, "shot.png");
     EXPECT_FALSE(app.hwndModeless) << "the notice is closed";
 }
 
