@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <new>
 
 #include "x11/make_driver.h"
 
@@ -29,6 +30,7 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
       reader_(*connection_),
       repaints_(*connection_, [this](unsigned long window) { return surfaces_.id_of(window) != 0; }),
       writer_(*connection_),
+      overlay_(*connection_),
       foreign_(*connection_, surfaces_),
       pointer_(*connection_, surfaces_),
       clipboard_(*connection_),
@@ -39,12 +41,63 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
 X11DisplayDriver::~X11DisplayDriver() = default;
 
 bool X11DisplayDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
+    if (overlay_.shown()) {
+        if (rect.empty()) return true;
+        if (!out) return false;
+        overlay_.read(rect, out);
+        if (with_cursor) reader_.add_cursor(rect, out);
+        return true;
+    }
     repaints_.wait_for(rect);
-    return reader_.read(rect, with_cursor, out);
+    if (!reader_.read(rect, with_cursor, out)) return false;
+    remember_read(rect, with_cursor, out);
+    return true;
+}
+
+void X11DisplayDriver::remember_read(Rect rect, bool with_cursor, const uint32_t* pixels) {
+    const size_t count = rect.empty() ? 0 : static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height());
+    if (with_cursor || count == 0 || count > kMostRememberedPixels) {
+        recent_read_.rect = Rect{};
+        return;
+    }
+    recent_read_.rect = rect;
+    recent_read_.pixels.assign(pixels, pixels + count);
 }
 
 bool X11DisplayDriver::write_screen(Rect rect, const uint32_t* pixels) {
-    return writer_.write(rect, pixels);
+    if (!pixels) return false;
+    if (!overlay_.shown()) {
+        // Should the overlay not come up, the feedback is drawn on the screen as it is.
+        if (!start_feedback()) return writer_.write(rect, pixels);
+        if (recent_read_.rect == rect) overlay_.rebase(rect, recent_read_.pixels.data());
+    }
+    return overlay_.write(rect, pixels);
+}
+
+bool X11DisplayDriver::start_feedback() {
+    if (overlay_.shown()) return true;
+    const Rect screen = connection_->screen_rect();
+    std::vector<uint32_t> frozen;
+    try {
+        frozen.resize(static_cast<size_t>(screen.width()) * static_cast<size_t>(screen.height()));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Through the reader, as any read of the screen: whatever source it reads from, the
+    // frozen copy is what a capture would have read.
+    repaints_.wait_for(screen);
+    if (!reader_.read(screen, false, frozen.data())) return false;
+    if (!overlay_.show(std::move(frozen))) return false;
+    pointer_.stand_in(overlay_.window());
+    recent_read_.rect = Rect{};
+    return true;
+}
+
+void X11DisplayDriver::end_feedback_if_done() {
+    if (!overlay_.shown() || !pointer_.free() || !overlay_.clean()) return;
+    pointer_.stand_in(0);
+    repaints_.uncovering(connection_->screen_rect(), overlay_.window());
+    overlay_.hide();
 }
 
 SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
@@ -63,6 +116,7 @@ void X11DisplayDriver::destroy_surface(SurfaceId id) {
 }
 
 bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
+    if (visible) end_feedback_if_done();
     if (!visible) uncovering(id);
     return surfaces_.show(id, visible);
 }
@@ -106,6 +160,9 @@ std::optional<Rect> X11DisplayDriver::foreign_rect(ForeignId id, bool client_onl
 
 void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
     pointer_.settle();
+    // The program waits (for a delay, or for nothing) with the feedback removed: the screen is
+    // the user's again.
+    end_feedback_if_done();
     Display* display = connection_->display();
     for (;;) {
         input_.drain();  // also sends what is buffered
@@ -148,7 +205,24 @@ std::optional<Event> X11DisplayDriver::next_event() {
 }
 
 bool X11DisplayDriver::grab_pointer(SurfaceId id, CursorShape shape, const CursorImage* custom) {
-    return pointer_.grab(id, shape, custom);
+    // Taken at once: the frozen copy may wait for the screen to settle, and a click meanwhile
+    // must be ours.
+    const bool taken = pointer_.grab(id, shape, custom);
+    // Taken while none of ours shows (the window picker): the feedback comes, and the grab goes
+    // over to the overlay.
+    if (taken && !surfaces_.any_visible()) start_feedback();
+    return taken;
+}
+
+void X11DisplayDriver::release_pointer() {
+    pointer_.release();
+    end_feedback_if_done();
+}
+
+void X11DisplayDriver::decide_global_button(bool consume) {
+    pointer_.decide(consume);
+    // A press taken while none of ours shows starts a selection on the screen.
+    if (consume && !surfaces_.any_visible()) start_feedback();
 }
 
 void X11DisplayDriver::set_cursor(SurfaceId id, CursorShape shape, const CursorImage* custom) {

@@ -6,6 +6,7 @@
 
 #include "driver.h"
 #include "x11/connection.h"
+#include "x11/feedback_overlay.h"
 #include "x11/foreign_windows.h"
 #include "x11/input_pump.h"
 #include "x11/monitors.h"
@@ -47,14 +48,20 @@ public:
         surfaces_.focus(id);
     }
 
-    ForeignId foreign_window_at(Point screen) override { return foreign_.at(screen); }
+    ForeignId foreign_window_at(Point screen) override {
+        const FeedbackOverlay::LookThrough below(overlay_);
+        return foreign_.at(screen);
+    }
     std::optional<Rect> foreign_rect(ForeignId id, bool client_only) override;
     std::string foreign_title(ForeignId id) override { return foreign_.title(id); }
     bool foreign_visible(ForeignId id) override { return foreign_.visible(id); }
     void raise_foreign(ForeignId id) override;
     ForeignId active_foreign_window() override { return foreign_.active(); }
     ForeignId activate_next_foreign() override;
-    SurfaceId surface_at(Point screen) override { return foreign_.surface_at(screen); }
+    SurfaceId surface_at(Point screen) override {
+        const FeedbackOverlay::LookThrough below(overlay_);
+        return foreign_.surface_at(screen);
+    }
 
     void wait(std::optional<uint64_t> deadline_ms) override;
     std::optional<Event> next_event() override;
@@ -62,10 +69,10 @@ public:
     Point pointer_position() override { return pointer_.position(); }
     void warp_pointer(Point screen) override { pointer_.warp(screen); }
     bool grab_pointer(SurfaceId id, CursorShape shape, const CursorImage* custom) override;
-    void release_pointer() override { pointer_.release(); }
+    void release_pointer() override;
     void set_cursor(SurfaceId id, CursorShape shape, const CursorImage* custom) override;
     void set_global_mouse_observer(bool on) override { pointer_.observe_right_button(on); }
-    void decide_global_button(bool consume) override { pointer_.decide(consume); }
+    void decide_global_button(bool consume) override;
 
     void beep() override;
     bool offer_clipboard(std::vector<uint8_t> png, std::vector<uint8_t> bmp) override;
@@ -74,6 +81,8 @@ public:
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
     bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
+    bool feedback_overlay_shown() const { return overlay_.shown(); }
+    Window feedback_overlay_window() const { return overlay_.window(); }
     void keep_clipboard_after_exit() override { clipboard_.keep_after_exit(); }
     ClipboardServer& clipboard() { return clipboard_; }
     int connection_fd() const { return ConnectionNumber(connection_->display()); }
@@ -81,12 +90,29 @@ public:
 private:
     // What a visible surface covered is left for others to repaint.
     void uncovering(SurfaceId id);
+    // The feedback overlay: shown with a frozen copy of the screen when the program starts
+    // drawing on the screen or takes the pointer while none of our windows shows; gone once
+    // the pointer is free again and nothing drawn is left on it. False when it cannot be shown.
+    bool start_feedback();
+    void end_feedback_if_done();
+
+    // The last small screen read, which a first feedback drawing is worked out from: the
+    // overlay's frozen copy may be a moment younger.
+    struct RecentRead {
+        Rect rect;
+        std::vector<uint32_t> pixels;
+    };
+    static constexpr size_t kMostRememberedPixels = 1u << 16;
+    void remember_read(Rect rect, bool with_cursor, const uint32_t* pixels);
 
     std::unique_ptr<Connection> connection_;
     SurfaceTable surfaces_;
     ScreenReader reader_;
     RepaintWatch repaints_;
-    ScreenWriter writer_;
+    ScreenWriter writer_;  // when the overlay cannot be shown
+    // Before the pointer's control, which may hold the pointer on it.
+    FeedbackOverlay overlay_;
+    RecentRead recent_read_;
     ForeignWindows foreign_;
     PointerControl pointer_;
     // Before the pump, which routes selection events to it. Its end, before the connection's,

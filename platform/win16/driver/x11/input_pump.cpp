@@ -110,9 +110,9 @@ Event InputPump::global_button(Window window, int x_root, int y_root, GlobalPhas
 }
 
 bool InputPump::leftover_of_observer(Window window) const {
-    // Pointer events on the root come only from our grabs; with none held, they are what is left
-    // of an observer that was turned off meanwhile.
-    return window == connection_.root() && !pointer_.grabbed() && !pointer_.observing();
+    // Pointer events on the root (or the feedback overlay standing in for it) come only from our
+    // grabs; with none held, they are what is left of an observer that was turned off meanwhile.
+    return surfaces_.id_of(window) == 0 && !pointer_.grabbed() && !pointer_.observing();
 }
 
 void InputPump::on_key(XKeyEvent& event, bool down) {

@@ -34,12 +34,13 @@ bool PointerControl::grab(SurfaceId surface, CursorShape shape, const CursorImag
     Display* display = connection_.display();
     // A grab needs a viewable window: a hidden surface grabs through the root.
     Window window = surfaces_.window_of(surface);
-    if (window == 0 || !viewable(display, window)) window = connection_.root();
+    if (window == 0 || !viewable(display, window)) window = stand_in_ ? stand_in_ : connection_.root();
     const Cursor cursor = cursors_.get(shape, custom);
+    cursor_ = cursor;
     const int result = XGrabPointer(display, window, False, kGrabEvents, GrabModeAsync,
                                     GrabModeAsync, None, cursor, CurrentTime);
     grabbed_ = result == GrabSuccess;
-    if (grabbed_) observed_press_ = undecided_ = false;  // our grab replaces the observer's
+    if (grabbed_) observed_press_ = undecided_ = press_moved_ = false;  // our grab replaces the observer's
     return grabbed_;
 }
 
@@ -52,7 +53,10 @@ void PointerControl::release() {
 void PointerControl::set_cursor(SurfaceId surface, CursorShape shape, const CursorImage* custom) {
     Display* display = connection_.display();
     const Cursor cursor = cursors_.get(shape, custom);
+    cursor_ = cursor;
     if (const Window window = surfaces_.window_of(surface)) XDefineCursor(display, window, cursor);
+    // Over the stand-in the pointer shows what the program last asked for.
+    if (stand_in_) XDefineCursor(display, stand_in_, cursor);
     // While we hold the pointer, the grab's cursor is what shows.
     if (grabbed_) XChangeActivePointerGrab(display, kGrabEvents, cursor, CurrentTime);
     XFlush(display);
@@ -83,6 +87,31 @@ void PointerControl::observe_right_button(bool on) {
     observed_press_ = false;
     undecided_ = false;
     handed_out_ = false;
+    press_moved_ = false;
+}
+
+void PointerControl::end_observed_press() {
+    observed_press_ = false;
+    if (!press_moved_) return;
+    // The observer's own grab ends with the release; ours, which took over, is let go here.
+    press_moved_ = false;
+    if (!grabbed_) {
+        XUngrabPointer(connection_.display(), CurrentTime);
+        XFlush(connection_.display());
+    }
+}
+
+void PointerControl::stand_in(Window window) {
+    Display* display = connection_.display();
+    stand_in_ = window;
+    if (!window) return;
+    if (cursor_ != None) XDefineCursor(display, window, cursor_);
+    // The stand-in covers the screen: a grab under way goes over to it.
+    if (!grabbed_ && !observed_press_) return;
+    const int result = XGrabPointer(display, window, False, kGrabEvents, GrabModeAsync, GrabModeAsync,
+                                    None, grabbed_ ? cursor_ : None, CurrentTime);
+    if (observed_press_ && !grabbed_) press_moved_ = result == GrabSuccess;
+    XFlush(display);
 }
 
 bool PointerControl::catch_press(Time time) {

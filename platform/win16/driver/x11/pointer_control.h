@@ -44,7 +44,14 @@ public:
     void settle();
     // A consumed press is under way: moves and the release belong to the observer.
     bool observed_press_active() const { return observed_press_; }
-    void end_observed_press() { observed_press_ = false; }
+    void end_observed_press();
+    // Neither a grab nor a press of the observer holds the pointer.
+    bool free() const { return !grabbed_ && !observed_press_ && !undecided_; }
+
+    // A window of ours that stands in for the root while it is shown (the feedback overlay):
+    // grabs of a hidden surface go to it, and a grab or observed press under way moves to it.
+    // On XWayland a grab only works over a window of ours. 0 gives the root back.
+    void stand_in(Window window);
 
     Point position();
     void warp(Point screen);
@@ -58,6 +65,9 @@ private:
     bool undecided_ = false;
     bool observed_press_ = false;
     bool handed_out_ = false;
+    Window stand_in_ = 0;
+    bool press_moved_ = false;  // the observed press is held by our grab on the stand-in
+    Cursor cursor_ = None;      // of the last grab or set_cursor
     Time press_time_ = 0;
     std::optional<Time> replayed_time_;  // a press let go comes back with its own time
 };

@@ -56,11 +56,14 @@ bool ScreenReader::read(Rect rect, bool with_cursor, uint32_t* out) {
     if (!done) done = read_plain(area, first, stride);
     if (!done) return false;
 
-    if (with_cursor && cursor_available_) {
-        if (const auto cursor = current_cursor(connection_.display()))
-            draw_cursor(*cursor, rect, area, out);
-    }
+    if (with_cursor) add_cursor(rect, out);
     return true;
+}
+
+void ScreenReader::add_cursor(Rect rect, uint32_t* out) const {
+    const Rect area = intersect(rect, connection_.screen_rect());
+    if (area.empty() || !out || !cursor_available_) return;
+    if (const auto cursor = current_cursor(connection_.display())) draw_cursor(*cursor, rect, area, out);
 }
 
 bool ScreenReader::read_shared(Rect area, uint32_t* out, int out_stride) {

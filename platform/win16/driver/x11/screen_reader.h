@@ -19,6 +19,9 @@ public:
     // The driver's read_screen: rect is clipped to the screen, pixels outside stay as they are.
     bool read(Rect rect, bool with_cursor, uint32_t* out);
 
+    // Draws the pointer into pixels of rect read some other way, as read(with_cursor) does.
+    void add_cursor(Rect rect, uint32_t* out) const;
+
     // Whether reads go through shared memory (it can turn false after a failure).
     bool uses_shared_memory() const { return shm_allowed_; }
 

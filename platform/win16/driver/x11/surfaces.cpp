@@ -235,6 +235,11 @@ void SurfaceTable::focus(SurfaceId id) {
     trap.failed();
 }
 
+bool SurfaceTable::any_visible() const {
+    return std::any_of(surfaces_.begin(), surfaces_.end(),
+                       [](const auto& entry) { return entry.second.visible; });
+}
+
 const Surface* SurfaceTable::find(SurfaceId id) const {
     const auto it = surfaces_.find(id);
     return it == surfaces_.end() ? nullptr : &it->second;

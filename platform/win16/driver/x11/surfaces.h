@@ -48,6 +48,7 @@ public:
     void focus(SurfaceId id);
 
     const Surface* find(SurfaceId id) const;
+    bool any_visible() const;
     SurfaceId id_of(Window window) const;  // 0 when the window is not one of ours
     Window window_of(SurfaceId id) const;  // 0 when there is no such surface
 
