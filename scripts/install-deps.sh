@@ -11,6 +11,7 @@ packages=(
   valgrind locales clang
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
   icoutils ffmpeg
+  picom xfwm4 xfconf dbus-daemon hsetroot libgl1-mesa-dri libglx-mesa0
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
 

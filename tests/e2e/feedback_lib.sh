@@ -1,0 +1,177 @@
+# The selection feedback on one desktop, shared by the test_feedback_*.sh scripts: the root
+# window shows a picture, an xterm keeps printing the time where the rubber band and the picker's
+# frame cross it, and what xwd reads during the drag and the pick, after them, and the picture
+# xclip pastes are compared.
+#   source feedback_lib.sh; feedback_setup NAME PICTAVO OUT_DIR
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+CHECK="$PY $(dirname "${BASH_SOURCE[0]}")/feedback_check.py"
+
+# Where things are on the 1024x768 screen, as "X Y W H".
+MAIN="560 400 450 345"            # Pictavo's main window
+MAIN_AROUND="520 360 504 408"     # with room for a compositor's shadow
+BAND="200 120 200 210"            # the rubber band, dragged from 200,120 to 400,330
+WHOLE="0 0 1024 768"
+
+feedback_setup() {
+  desktop=$1 pictavo=$2 out=$3/feedback-$1
+  mkdir -p "$out"
+  trap 'kill $(jobs -p) 2>/dev/null' EXIT
+  for tool in hsetroot xclip convert; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
+  done
+  # Programs started here read no settings of the user's.
+  export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_CACHE_HOME="$out/home/.cache"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+}
+
+# A picture on the root window that compositors draw too (they read _XROOTPMAP_ID, which
+# hsetroot sets).
+show_background() {
+  /usr/bin/convert -size 1024x768 gradient:orange-navy "$out/background.png"
+  hsetroot -fill "$out/background.png" >/dev/null || fail "hsetroot could not set the root picture"
+}
+
+# Succeeds while a compositing manager owns the screen's _NET_WM_CM_S0 selection.
+compositor_running() {
+  "$PY" - <<'PYEOF'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("no display")
+sys.exit(0 if x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_WM_CM_S0", 0)) else 1)
+PYEOF
+}
+
+# start_picom BACKEND: openbox with picom compositing through that back end.
+start_picom() {
+  command -v picom >/dev/null || fail "picom is not installed (scripts/install-deps.sh)"
+  start_openbox "$out/openbox.log"
+  picom --backend "$1" --no-vsync --config /dev/null >"$out/picom.log" 2>&1 &
+  compositor_pid=$!
+  wait_until 10 compositor_running || { cat "$out/picom.log" >&2; fail "picom ($1) did not start compositing"; }
+}
+
+# xfwm4 with its compositor on; its settings daemon (xfconfd) needs a session bus of its own.
+start_xfwm4() {
+  command -v xfwm4 >/dev/null || fail "xfwm4 is not installed (scripts/install-deps.sh)"
+  command -v dbus-run-session >/dev/null || fail "dbus-run-session is not installed (scripts/install-deps.sh)"
+  dbus-run-session -- xfwm4 --compositor=on >"$out/xfwm4.log" 2>&1 &
+  compositor_pid=$!
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+  wait_until 15 wm_ready || { cat "$out/xfwm4.log" >&2; fail "xfwm4 did not start"; }
+  wait_until 10 compositor_running || { cat "$out/xfwm4.log" >&2; fail "xfwm4 did not start compositing"; }
+}
+
+# The xterm that prints the time over and over on one line; $CLOCK is the line it prints on,
+# $CLOCK_FRAME its whole window with the window manager's frame, $CLOCK_AROUND with its shadow.
+start_clock() {
+  xterm -geometry 24x3+300+180 -title clock -e sh -c 'while :; do printf "\r%s" "$(date +%T.%N)"; sleep 0.05; done' &
+  wait_until 10 has_window clock || fail "no xterm"
+  clock_win=$(window_id clock)
+  local i
+  for i in 1 2 3 4; do sleep 0.3; shot "$out/clock-$i.png"; done
+  local changed; changed=$($CHECK clock_box "$out"/clock-[1-4].png) || fail "the xterm does not print the time"
+  CLOCK_FRAME=$(frame_of "$clock_win")
+  local x y w h; read -r x y w h <<<"$CLOCK_FRAME"
+  CLOCK_AROUND="$((x - 24)) $((y - 24)) $((w + 48)) $((h + 48))"  # with a compositor's shadow
+  # The whole line: the hours and minutes change too, now and then.
+  CLOCK="${CLOCK_FRAME%% *} $(echo "$changed" | cut -d' ' -f2) $(echo "$CLOCK_FRAME" | cut -d' ' -f3) $(echo "$changed" | cut -d' ' -f4)"
+  note "$desktop: the clock changes inside $CLOCK, its window is $CLOCK_FRAME"
+}
+
+# frame_of WID: the window with the window manager's frame around it, "X Y W H".
+frame_of() {
+  local cx cy cw ch el er et eb
+  read -r cx cy cw ch < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ +Width/ {w=$NF} /^ +Height/ {h=$NF} END {print x, y, w, h}')
+  read -r el er et eb < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  [ -n "${eb:-}" ] || { el=0 er=0 et=0 eb=0; }
+  echo "$((cx - el)) $((cy - et)) $((cw + el + er)) $((ch + et + eb))"
+}
+
+# The main window hides and the desktop is drawn again where it was.
+main_hidden() {
+  wait_until 5 hidden || fail "the main window did not hide"
+  wait_until 5 uncovered_main || fail "the desktop under the main window was not drawn again ($out/uncovering.png)"
+}
+uncovered_main() {
+  shot "$out/uncovering.png"
+  /usr/bin/convert "$out/background.png" -crop 450x345+560+400 +repage "$out/under-main.png"
+  $CHECK same $MAIN "$out/under-main.png" "$out/uncovering.png"
+}
+
+# paste FILE: the picture Pictavo copied, as xclip pastes it.
+paste_picture() {
+  keys ctrl+c
+  pasted() { xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; }
+  wait_until 5 pasted "$1" || fail "xclip pastes no picture"
+}
+
+# After a capture nothing of the feedback is left: away from the main window and the clock's
+# window, the screen is the root picture.
+nothing_left() {
+  local extra=${1:-}
+  shot "$out/$2"
+  $CHECK same $WHOLE "$out/background.png" "$out/$2" $MAIN_AROUND $CLOCK_AROUND $extra
+}
+
+# The rubber band: shown during the drag, in the picture never, on the screen no more after it.
+check_rubber_band() {
+  keys alt+o r
+  keys alt+k
+  main_hidden
+  shot "$out/band-before.png"
+  xdotool mousemove 200 120 mousedown 3
+  xdotool mousemove 300 200
+  xdotool mousemove 400 330
+  band_shown() { shot "$out/band-during.png"; $CHECK outline $BAND "$out/band-before.png" "$out/band-during.png" $CLOCK; }
+  wait_until 5 band_shown || fail "$desktop: the rubber band is not on the screen ($out/band-during.png): $(band_shown 2>&1)"
+  "${during_drag:-:}"
+  xdotool mouseup 3
+  wait_until 10 visible || fail "the main window did not come back after the selection"
+  paste_picture "$out/band-picture.png"
+  $CHECK uninverted $BAND "$out/band-picture.png" "$out/band-during.png" ||
+    fail "$desktop: the picture is not the screen under the band ($out/band-picture.png)"
+  $CHECK same $BAND "$out/band-picture.png" "$out/band-before.png" $CLOCK ||
+    fail "$desktop: the picture differs from what xwd read before the drag ($out/band-picture.png)"
+  wait_until 5 nothing_left "${band_left_skip:-}" band-after.png ||
+    fail "$desktop: something of the band is left on the screen ($out/band-after.png): $(nothing_left "${band_left_skip:-}" band-after.png 2>&1)"
+  note "$desktop: the rubber band shows during the drag, the picture is exact, nothing is left"
+}
+
+# The window picker: the inverted frame around the xterm shows during the pick; the picture is
+# the xterm as xwd reads it; no frame is left.
+check_picker() {
+  keys alt+o w
+  keys alt+k
+  main_hidden
+  shot "$out/pick-before.png"
+  local frame; frame=$(frame_of "$clock_win")
+  xdotool mousemove 380 220
+  framed() { shot "$out/pick-during.png"; $CHECK frame $frame "$out/pick-before.png" "$out/pick-during.png" $CLOCK; }
+  wait_until 5 framed || fail "$desktop: the picker's frame is not around the xterm ($out/pick-during.png): $(framed 2>&1)"
+  xdotool click 1
+  wait_until 10 visible || fail "the main window did not come back after the pick"
+  paste_picture "$out/pick-picture.png"
+  xdotool windowactivate --sync "$clock_win" 2>/dev/null
+  shot "$out/pick-after.png"
+  $CHECK same $frame "$out/pick-picture.png" "$out/pick-after.png" $CLOCK ||
+    fail "$desktop: the picture of the xterm differs from what xwd reads ($out/pick-picture.png)"
+  $CHECK same $frame "$out/pick-before.png" "$out/pick-after.png" $CLOCK ||
+    fail "$desktop: the frame is left on the xterm ($out/pick-after.png)"
+  wait_until 5 nothing_left "" pick-after.png ||
+    fail "$desktop: something of the frame is left on the screen ($out/pick-after.png)"
+  note "$desktop: the picker's frame shows during the pick, the picture is exact, nothing is left"
+}
+
+# The screenshot for the README: the band over the clock during the drag.
+keep_screenshot() {
+  /usr/bin/convert "$out/band-during.png" -crop 320x260+140+80 +repage "$out/feedback-$desktop.png"
+}
