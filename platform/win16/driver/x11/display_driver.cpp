@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <new>
+#include <utility>
 
 #include "x11/make_driver.h"
 
@@ -67,9 +68,10 @@ void X11DisplayDriver::remember_read(Rect rect, bool with_cursor, const uint32_t
 bool X11DisplayDriver::write_screen(Rect rect, const uint32_t* pixels) {
     if (!pixels) return false;
     if (!overlay_.shown()) {
+        const RecentRead worked_from = std::exchange(recent_read_, RecentRead{});
         // Should the overlay not come up, the feedback is drawn on the screen as it is.
         if (!start_feedback()) return writer_.write(rect, pixels);
-        if (recent_read_.rect == rect) overlay_.rebase(rect, recent_read_.pixels.data());
+        if (worked_from.rect == rect) overlay_.rebase(rect, worked_from.pixels.data());
     }
     return overlay_.write(rect, pixels);
 }
@@ -89,7 +91,6 @@ bool X11DisplayDriver::start_feedback() {
     if (!reader_.read(screen, false, frozen.data())) return false;
     if (!overlay_.show(std::move(frozen))) return false;
     pointer_.stand_in(overlay_.window());
-    recent_read_.rect = Rect{};
     return true;
 }
 
