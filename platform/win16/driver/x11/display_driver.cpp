@@ -222,8 +222,12 @@ void X11DisplayDriver::release_pointer() {
 
 void X11DisplayDriver::decide_global_button(bool consume) {
     pointer_.decide(consume);
+    if (!consume) return;
+    // Drawn on while the press waited for this decision (the fixed frame): the press goes over
+    // to the overlay now that it is ours.
+    if (overlay_.shown()) pointer_.stand_in(overlay_.window());
     // A press taken while none of ours shows starts a selection on the screen.
-    if (consume && !surfaces_.any_visible()) start_feedback();
+    else if (!surfaces_.any_visible()) start_feedback();
 }
 
 void X11DisplayDriver::set_cursor(SurfaceId id, CursorShape shape, const CursorImage* custom) {
