@@ -15,7 +15,8 @@ WHOLE="0 0 1024 768"
 feedback_setup() {
   desktop=$1 pictavo=$2 out=$3/feedback-$1
   mkdir -p "$out"
-  trap 'kill $(jobs -p) 2>/dev/null' EXIT
+  bus_pid=""
+  trap 'kill $(jobs -p) $bus_pid 2>/dev/null' EXIT
   for tool in hsetroot xclip convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
   done
@@ -58,11 +59,18 @@ start_picom() {
   wait_until 10 compositor_running || { cat "$out/picom.log" >&2; fail "picom ($1) did not start compositing"; }
 }
 
-# xfwm4 with its compositor on; its settings daemon (xfconfd) needs a session bus of its own.
+# xfwm4 with its compositor on. Its settings daemon (xfconfd) is reached over a session bus of
+# our own, ended with the test (with everything it started); no accessibility bus is asked for.
 start_xfwm4() {
   command -v xfwm4 >/dev/null || fail "xfwm4 is not installed (scripts/install-deps.sh)"
-  command -v dbus-run-session >/dev/null || fail "dbus-run-session is not installed (scripts/install-deps.sh)"
-  dbus-run-session -- xfwm4 --compositor=on >"$out/xfwm4.log" 2>&1 &
+  command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed (scripts/install-deps.sh)"
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
+  DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
+  bus_pid=$(echo "$bus" | sed -n 2p)
+  [[ "$bus_pid" =~ ^[0-9]+$ ]] || fail "the session bus gave no pid: $bus"
+  export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1
+  xfwm4 --compositor=on >"$out/xfwm4.log" 2>&1 &
   compositor_pid=$!
   wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
   wait_until 15 wm_ready || { cat "$out/xfwm4.log" >&2; fail "xfwm4 did not start"; }
