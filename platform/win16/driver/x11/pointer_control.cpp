@@ -40,6 +40,7 @@ bool PointerControl::grab(SurfaceId surface, CursorShape shape, const CursorImag
     const int result = XGrabPointer(display, window, False, kGrabEvents, GrabModeAsync,
                                     GrabModeAsync, None, cursor, CurrentTime);
     grabbed_ = result == GrabSuccess;
+    held_by_surface_ = grabbed_ && window == surfaces_.window_of(surface);
     if (grabbed_) observed_press_ = undecided_ = press_moved_ = false;  // our grab replaces the observer's
     return grabbed_;
 }
@@ -106,8 +107,9 @@ void PointerControl::stand_in(Window window) {
     stand_in_ = window;
     if (!window) return;
     if (cursor_ != None) XDefineCursor(display, window, cursor_);
-    // The stand-in covers the screen: a grab under way goes over to it.
-    if (!grabbed_ && !observed_press_) return;
+    // The stand-in covers the screen: a grab of the whole screen under way goes over to it; one
+    // that a shown surface of ours holds stays there.
+    if (grabbed_ ? held_by_surface_ : !observed_press_) return;
     const int result = XGrabPointer(display, window, False, kGrabEvents, GrabModeAsync, GrabModeAsync,
                                     None, grabbed_ ? cursor_ : None, CurrentTime);
     if (observed_press_ && !grabbed_) press_moved_ = result == GrabSuccess;

@@ -67,6 +67,7 @@ private:
     bool handed_out_ = false;
     Window stand_in_ = 0;
     bool press_moved_ = false;  // the observed press is held by our grab on the stand-in
+    bool held_by_surface_ = false;  // our grab is on a shown surface, not the whole screen
     Cursor cursor_ = None;      // of the last grab or set_cursor
     Time press_time_ = 0;
     std::optional<Time> replayed_time_;  // a press let go comes back with its own time
