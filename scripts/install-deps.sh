@@ -11,6 +11,9 @@ packages=(
   valgrind locales clang
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
   icoutils ffmpeg
+  sway xwayland grim wl-clipboard foot wtype dbus pipewire
+  xdg-desktop-portal xdg-desktop-portal-dev xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  libglib2.0-dev nlohmann-json3-dev libwayland-dev wayland-protocols
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
