@@ -54,7 +54,10 @@ SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, Surface
 
 void X11DisplayDriver::uncovering(SurfaceId id) {
     const Surface* surface = surfaces_.find(id);
-    if (surface && surface->visible) repaints_.uncovering(surface->outer, surface->window);
+    if (surface && surface->visible) {
+        repaints_.uncovering(surface->outer, surface->window);
+        reader_.screen_changed();
+    }
 }
 
 void X11DisplayDriver::destroy_surface(SurfaceId id) {
@@ -64,6 +67,7 @@ void X11DisplayDriver::destroy_surface(SurfaceId id) {
 
 bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
     if (!visible) uncovering(id);
+    else reader_.screen_changed();
     return surfaces_.show(id, visible);
 }
 
@@ -80,6 +84,7 @@ bool X11DisplayDriver::minimize_surface(SurfaceId id) {
 
 void X11DisplayDriver::raise_foreign(ForeignId id) {
     foreign_.raise(id);
+    reader_.screen_changed();
     // The raised window draws what it had hidden behind others.
     if (auto rect = foreign_.rect(id, false)) repaints_.expect(*rect);
 }

@@ -32,6 +32,7 @@ public:
     Rect work_area() override { return desktop_work_area(*connection_); }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
     bool write_screen(Rect rect, const uint32_t* pixels) override;
+    std::string screen_read_failure() override { return reader_.failure(); }
 
     SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
                              std::string_view title) override;
@@ -72,6 +73,7 @@ public:
 
     // --- for the driver's own tests
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
+    bool screen_reads_ask_compositor() const { return reader_.reads_wayland_compositor(); }
     bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
     void keep_clipboard_after_exit() override { clipboard_.keep_after_exit(); }
