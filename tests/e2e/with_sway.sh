@@ -10,7 +10,8 @@
 #     (with a PipeWire daemon, which the latter needs);
 #   - sway on the headless back end with the pixman renderer, one 1280x720 output, no input
 #     devices (the pointer is moved with `swaymsg seat - cursor`), XWayland on, every window
-#     floating so that windows keep the size and place they ask for;
+#     floating so that windows keep the size and place they ask for, none with a border (whose
+#     colour would follow the focus);
 #   - WAYLAND_DISPLAY, DISPLAY (XWayland's), SWAYSOCK, DBUS_SESSION_BUS_ADDRESS exported to it.
 # --writable DIR: DIR is made (as root) and given to the user, for what the command writes.
 # PICTAVO_SWAY_NO_PORTAL=1: no portal is started (the bus has none).
@@ -71,7 +72,8 @@ trap 'exit 143' TERM
 cat >"$workdir/sway.config" <<'EOF'
 xwayland force
 output HEADLESS-1 resolution 1280x720 position 0 0 bg #3a6ea5 solid_color
-default_border normal 2
+default_border none
+default_floating_border none
 focus_follows_mouse no
 for_window [app_id=".*"] floating enable
 for_window [class=".*"] floating enable
