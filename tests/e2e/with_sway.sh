@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command in a private headless sway session and returns the command's exit code.
 #
-#   with_sway.sh [--writable DIR]... COMMAND [ARGS...]
+#   with_sway.sh [--writable DIR]... [--no-portal] COMMAND [ARGS...]
 #
 # sway refuses to run as root, so the session belongs to an unprivileged user (pictavo-wl, made
 # when missing), and so does the command. The session has:
@@ -14,15 +14,19 @@
 #     colour would follow the focus);
 #   - WAYLAND_DISPLAY, DISPLAY (XWayland's), SWAYSOCK, DBUS_SESSION_BUS_ADDRESS exported to it.
 # --writable DIR: DIR is made (as root) and given to the user, for what the command writes.
-# PICTAVO_SWAY_NO_PORTAL=1: no portal is started (the bus has none).
+# --no-portal: no desktop portal runs, nor can the bus start one (it knows no services).
 # When the session cannot start, the script fails (exit 2), with the logs.
 set -u
 
 user=pictavo-wl
 writable=()
-while [ $# -gt 0 ] && [ "$1" = "--writable" ]; do
-    writable+=("$2")
-    shift 2
+no_portal=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --writable) writable+=("$2"); shift 2 ;;
+        --no-portal) no_portal=1; shift ;;
+        *) break ;;
+    esac
 done
 if [ $# -lt 1 ]; then
     echo "usage: with_sway.sh [--writable DIR]... COMMAND [ARGS...]" >&2
@@ -69,6 +73,23 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# A bus without portals: a session bus that starts no services on demand.
+cat >"$workdir/bus-without-services.conf" <<'EOF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+bus_options=()
+[ "$no_portal" = 1 ] && bus_options=(--config-file="$workdir/bus-without-services.conf")
 cat >"$workdir/sway.config" <<'EOF'
 xwayland force
 output HEADLESS-1 resolution 1280x720 position 0 0 bg #3a6ea5 solid_color
@@ -108,7 +129,7 @@ done
 export DISPLAY=$display WAYLAND_DISPLAY
 WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-[0-9] | head -n 1)")
 dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP >/dev/null 2>&1
-if [ "${PICTAVO_SWAY_NO_PORTAL:-0}" != 1 ]; then
+if [ "$NO_PORTAL" != 1 ]; then
     # xdg-desktop-portal-wlr will not start without a PipeWire daemon (for screen casts).
     pipewire >"$log/pipewire.log" 2>&1 &
     for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
@@ -134,15 +155,15 @@ swaymsg exit >/dev/null 2>&1
 wait "$sway_pid" 2>/dev/null
 exit "$status"
 EOF
-chmod 755 "$workdir/session.sh" "$workdir/sway.config"
+chmod 755 "$workdir/session.sh" "$workdir/sway.config" "$workdir/bus-without-services.conf"
 
 env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$workdir/home" XDG_RUNTIME_DIR="$workdir/run" \
     USER="$user" LOGNAME="$user" LANG="${LANG:-C.UTF-8}" SESSION_DIR="$workdir" \
     XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland NO_AT_BRIDGE=1 \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    PICTAVO_SWAY_NO_PORTAL="${PICTAVO_SWAY_NO_PORTAL:-0}" \
+    NO_PORTAL="$no_portal" \
     setsid setpriv --reuid="$uid" --regid="$gid" --clear-groups \
-    dbus-run-session -- "$workdir/session.sh" "$workdir/log" "$@" 3>&2 2>"$workdir/log/bus.log" &
+    dbus-run-session "${bus_options[@]}" -- "$workdir/session.sh" "$workdir/log" "$@" 3>&2 2>"$workdir/log/bus.log" &
 session_pid=$! group=$!
 wait "$session_pid"
 status=$?
