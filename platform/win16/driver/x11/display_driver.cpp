@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "x11/make_driver.h"
+#include "x11/xwayland.h"
 
 namespace win16::driver {
 
@@ -22,6 +23,16 @@ std::unique_ptr<Driver> make_x11_driver(const char* display_name, std::string& e
 }  // namespace win16::driver
 
 namespace win16::driver::x11 {
+namespace {
+
+std::optional<SwayWindows> native_windows(const Connection& connection) {
+    if (!is_xwayland_session(connection)) return std::nullopt;
+    auto ipc = SwayIpc::from_environment();
+    if (!ipc) return std::nullopt;
+    return SwayWindows(std::move(*ipc));
+}
+
+}  // namespace
 
 X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)),
@@ -30,6 +41,7 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
       repaints_(*connection_, [this](unsigned long window) { return surfaces_.id_of(window) != 0; }),
       writer_(*connection_),
       foreign_(*connection_, surfaces_),
+      native_(native_windows(*connection_)),
       pointer_(*connection_, surfaces_),
       clipboard_(*connection_),
       input_(*connection_, surfaces_, pointer_, clipboard_) {}
@@ -82,7 +94,34 @@ bool X11DisplayDriver::minimize_surface(SurfaceId id) {
     return true;
 }
 
+ForeignId X11DisplayDriver::foreign_window_at(Point screen) {
+    if (native_)
+        if (const ForeignId native = native_->at(screen)) return native;
+    return foreign_.at(screen);
+}
+
+std::string X11DisplayDriver::foreign_title(ForeignId id) {
+    if (SwayWindows::is_native(id)) return native_ ? native_->title(id) : std::string();
+    return foreign_.title(id);
+}
+
+bool X11DisplayDriver::foreign_visible(ForeignId id) {
+    if (SwayWindows::is_native(id)) return native_ && native_->visible(id);
+    return foreign_.visible(id);
+}
+
+ForeignId X11DisplayDriver::active_foreign_window() {
+    if (native_)
+        if (const ForeignId native = native_->active()) return native;
+    return foreign_.active();
+}
+
 void X11DisplayDriver::raise_foreign(ForeignId id) {
+    if (SwayWindows::is_native(id)) {
+        if (native_) native_->raise(id);
+        reader_.screen_changed();
+        return;
+    }
     foreign_.raise(id);
     reader_.screen_changed();
     // The raised window draws what it had hidden behind others.
@@ -106,6 +145,7 @@ bool X11DisplayDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
 }
 
 std::optional<Rect> X11DisplayDriver::foreign_rect(ForeignId id, bool client_only) {
+    if (SwayWindows::is_native(id)) return native_ ? native_->rect(id, client_only) : std::nullopt;
     return foreign_.rect(id, client_only);
 }
 

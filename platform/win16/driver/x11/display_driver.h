@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "driver.h"
 #include "x11/connection.h"
@@ -14,6 +15,7 @@
 #include "x11/screen_reader.h"
 #include "x11/screen_writer.h"
 #include "x11/surfaces.h"
+#include "x11/sway_windows.h"
 #include "x11/clipboard_server.h"
 
 namespace win16::driver::x11 {
@@ -48,12 +50,12 @@ public:
         surfaces_.focus(id);
     }
 
-    ForeignId foreign_window_at(Point screen) override { return foreign_.at(screen); }
+    ForeignId foreign_window_at(Point screen) override;
     std::optional<Rect> foreign_rect(ForeignId id, bool client_only) override;
-    std::string foreign_title(ForeignId id) override { return foreign_.title(id); }
-    bool foreign_visible(ForeignId id) override { return foreign_.visible(id); }
+    std::string foreign_title(ForeignId id) override;
+    bool foreign_visible(ForeignId id) override;
     void raise_foreign(ForeignId id) override;
-    ForeignId active_foreign_window() override { return foreign_.active(); }
+    ForeignId active_foreign_window() override;
     ForeignId activate_next_foreign() override;
     SurfaceId surface_at(Point screen) override { return foreign_.surface_at(screen); }
 
@@ -90,6 +92,8 @@ private:
     RepaintWatch repaints_;
     ScreenWriter writer_;
     ForeignWindows foreign_;
+    // Native Wayland windows, on sway under XWayland; none elsewhere.
+    std::optional<SwayWindows> native_;
     PointerControl pointer_;
     // Before the pump, which routes selection events to it. Its end, before the connection's,
     // hands the clipboard to a manager when one runs.
