@@ -10,8 +10,8 @@
 #     (with a PipeWire daemon, which the latter needs);
 #   - sway on the headless back end with the pixman renderer, one 1280x720 output, no input
 #     devices (the pointer is moved with `swaymsg seat - cursor`), XWayland on, every window
-#     floating so that windows keep the size and place they ask for, none with a border (whose
-#     colour would follow the focus);
+#     floating so that windows keep the size and place they ask for, none with a border unless
+#     a test gives it one, and borders in one colour whatever the focus;
 #   - WAYLAND_DISPLAY, DISPLAY (XWayland's), SWAYSOCK, DBUS_SESSION_BUS_ADDRESS exported to it.
 # --writable DIR: DIR is made (as root) and given to the user, for what the command writes.
 # --no-portal: no desktop portal runs, nor can the bus start one (it knows no services).
@@ -95,6 +95,9 @@ xwayland force
 output HEADLESS-1 resolution 1280x720 position 0 0 bg #3a6ea5 solid_color
 default_border none
 default_floating_border none
+client.focused          #4c7899 #285577 #ffffff #285577 #285577
+client.focused_inactive #4c7899 #285577 #ffffff #285577 #285577
+client.unfocused        #4c7899 #285577 #ffffff #285577 #285577
 focus_follows_mouse no
 for_window [app_id=".*"] floating enable
 for_window [class=".*"] floating enable

@@ -36,23 +36,28 @@ settled_shot() {
 }
 
 # sway_rect CRITERIA [window]: "X Y W H" of the first window sway's tree matches (a field=value
-# pair: app_id=foot, name=Pictavo); with "window", its content rectangle instead of its frame.
+# pair: app_id=foot, name=Pictavo): the whole window with sway's title bar and borders (its rect
+# and its title bar, deco_rect, measured from the enclosing node); with "window", its content.
 sway_rect() {
   swaymsg -t get_tree | "$PY" -c '
 import json, sys
 key, value = sys.argv[1].split("=", 1)
 inner = len(sys.argv) > 2
-def walk(n):
+def walk(n, parent):
     if n.get(key) == value and n.get("pid"):
-        r = n["rect"]
+        r, w, d = n["rect"], n["window_rect"], n["deco_rect"]
         if inner:
-            w = n["window_rect"]
-            r = {"x": r["x"] + w["x"], "y": r["y"] + w["y"], "width": w["width"], "height": w["height"]}
-        print(r["x"], r["y"], r["width"], r["height"])
+            box = (r["x"] + w["x"], r["y"] + w["y"], r["x"] + w["x"] + w["width"], r["y"] + w["y"] + w["height"])
+        else:
+            box = (r["x"], r["y"], r["x"] + r["width"], r["y"] + r["height"])
+            if d["width"] and d["height"]:
+                dx, dy = parent["x"] + d["x"], parent["y"] + d["y"]
+                box = (min(box[0], dx), min(box[1], dy), max(box[2], dx + d["width"]), max(box[3], dy + d["height"]))
+        print(box[0], box[1], box[2] - box[0], box[3] - box[1])
         sys.exit(0)
     for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        walk(c)
-walk(json.load(sys.stdin))
+        walk(c, n["rect"])
+walk(json.load(sys.stdin), {"x": 0, "y": 0})
 sys.exit(1)' "$@"
 }
 has_sway_window() { sway_rect "$1" >/dev/null; }

@@ -61,13 +61,17 @@ bool is_view(const Json& con) {
     return get_int(con, "pid", pid) && pid > 0 && (!nodes || nodes->empty());
 }
 
-void add_view(const Json& con, std::vector<SwayView>& out) {
+// parent: where the enclosing node (a split container, or the workspace) begins, from which sway
+// measures the title bar (deco_rect); the con's own rect leaves the title bar out.
+void add_view(const Json& con, Point parent, std::vector<SwayView>& out) {
     SwayView view;
-    Rect inner;
+    Rect inner, title_bar;
     if (!get_int(con, "id", view.id) || view.id <= 0 || !get_rect(con, "rect", view.frame) ||
-        !get_rect(con, "window_rect", inner) || !get_bool(con, "visible"))
+        !get_rect(con, "window_rect", inner) || !get_rect(con, "deco_rect", title_bar) ||
+        !get_bool(con, "visible"))
         return;
     view.client = offset(inner, view.frame.left, view.frame.top);
+    view.frame = unite(view.frame, offset(title_bar, parent.x, parent.y));
     view.title = get_string(con, "name").substr(0, kMaxTitle);
     const std::string shell = get_string(con, "shell");
     if (shell.empty()) return;
@@ -78,24 +82,30 @@ void add_view(const Json& con, std::vector<SwayView>& out) {
     out.push_back(std::move(view));
 }
 
+Point origin_of(const Json& node) {
+    Rect r;
+    return get_rect(node, "rect", r) ? Point{r.left, r.top} : Point{};
+}
+
 // The views in con and below, in the order given (floating lists are reversed by the caller).
-void collect(const Json& con, int depth, std::vector<SwayView>& out) {
+void collect(const Json& con, Point parent, int depth, std::vector<SwayView>& out) {
     if (depth > kMaxDepth || !con.is_object()) return;
     if (is_view(con)) {
-        add_view(con, out);
+        add_view(con, parent, out);
         return;
     }
     for (const char* key : {"nodes", "floating_nodes"})
         if (const Json* list = children(con, key))
-            for (const Json& child : *list) collect(child, depth + 1, out);
+            for (const Json& child : *list) collect(child, origin_of(con), depth + 1, out);
 }
 
 void collect_workspace(const Json& workspace, std::vector<SwayView>& out) {
     std::vector<SwayView> views;
+    const Point origin = origin_of(workspace);
     if (const Json* list = children(workspace, "floating_nodes"))
-        for (auto it = list->rbegin(); it != list->rend(); ++it) collect(*it, 1, views);
+        for (auto it = list->rbegin(); it != list->rend(); ++it) collect(*it, origin, 1, views);
     if (const Json* list = children(workspace, "nodes"))
-        for (const Json& child : *list) collect(child, 1, views);
+        for (const Json& child : *list) collect(child, origin, 1, views);
     std::stable_partition(views.begin(), views.end(), [](const SwayView& v) { return v.fullscreen; });
     out.insert(out.end(), views.begin(), views.end());
 }

@@ -13,7 +13,7 @@ namespace win16::driver::x11 {
 
 struct SwayView {
     int64_t id = 0;       // sway's con id
-    Rect frame;           // the con's rectangle: the window with its borders and title bar
+    Rect frame;           // the window with sway's borders and title bar
     Rect client;          // the program's own surface (window_rect, placed inside the frame)
     std::string title;
     bool native = false;  // a Wayland program's (not an X window through XWayland)
