@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Captures in a Wayland session (headless sway, Pictavo on XWayland), compared with grim, which
 # reads the compositor's output: a Desktop capture equals grim's picture with an X terminal
-# (xterm) and a native Wayland one (foot) on the screen; Copy reaches native Wayland programs
-# (wl-paste lists image/png and pastes the same pixels), after Exit too.
+# (xterm) and a native Wayland one (foot) on the screen; so does a Rectangle dragged across both
+# (with XTEST: headless sway has no input devices, and its seat's own buttons reach no X program
+# over the desktop's background). Copy reaches native Wayland programs (wl-paste lists image/png
+# and pastes the same pixels), after Exit too.
 #   test_sway_capture.sh PICTAVO OUT_DIR
 source "$(dirname "$0")/lib_sway.sh"
 pictavo=$1 out=$2/capture
@@ -34,14 +36,32 @@ x, y, w, h = map(int, sys.argv[3:7])
 im.paste((0x3a, 0x6e, 0xa5), (x, y, x + w, y + h))
 im.save(sys.argv[2])
 PYEOF
+# pasted_is NAME [X Y W H]: after a Copy, wl-paste gives NAME.png equal to that part of the
+# expected screen (tried again while the capture may still be running).
+pasted_is() {
+  keys ctrl+c
+  wayland_paste image/png "$out/$1.png" && same_image "$out/$1.png" "$out/expected.png" "${@:2}"
+}
+
 keys alt+o d
 keys alt+k
-wait_until 10 visible || fail "Pictavo did not come back after the capture"
-keys ctrl+c
-wait_until 10 wayland_paste image/png "$out/pasted.png" || fail "wl-paste gets no image/png after Copy"
+wait_until 15 pasted_is desktop || fail "the Desktop picture differs from grim's ($out/desktop.png)"
 wl-paste --list-types | grep -qx image/png || fail "wl-paste does not list image/png"
-same_image "$out/pasted.png" "$out/expected.png" || fail "the Desktop picture differs from grim's ($out/pasted.png)"
 note "Desktop capture equals grim's picture; wl-paste pastes it"
+
+# --- Rectangle: from the xterm's inside across foot's; the screen is as before.
+keys alt+o r
+keys alt+k
+wait_until 10 hidden || fail "Pictavo did not hide for the rectangle"
+xdotool mousemove 150 100 mousedown 3 mousemove 250 200 sleep 0.2 mousemove 400 250 sleep 0.2 mouseup 3
+wait_until 15 pasted_is rectangle 150 100 250 150 ||
+  fail "the Rectangle picture differs from grim's ($out/rectangle.png)"
+note "Rectangle capture equals grim's picture"
+
+# Desktop again, for the clipboard after Exit.
+keys alt+o d
+keys alt+k
+wait_until 15 pasted_is desktop || fail "the second Desktop picture differs from grim's ($out/desktop.png)"
 
 keys alt+F4
 wait_until 5 hidden || fail "Pictavo did not end"
