@@ -53,6 +53,9 @@ bool ScreenReader::read(Rect rect, bool with_cursor, uint32_t* out) {
     uint32_t* first = out + static_cast<size_t>(area.top - rect.top) * stride + (area.left - rect.left);
 
     if (wayland_) {
+        // What we asked of XWayland (a window of ours unmapped, say) reaches the compositor
+        // before it is asked for the screen.
+        XSync(connection_.display(), False);
         if (!wayland_->read(area, first, stride)) {
             failure_ = wayland_->failure();
             return false;
