@@ -12,8 +12,9 @@ mkdir -p "$out"
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
 [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${SWAYSOCK:-}" ] || fail "not in a sway session (with_sway.sh)"
 
-# Both terminals hide their text cursor, which blinks or changes with the focus.
-hide_cursor='printf "\033[?25l"'
+# Both terminals hide their text cursor, and ignore Ctrl+C: a Copy typed while Pictavo is still
+# hidden goes to the focused terminal.
+hide_cursor='trap "" INT; printf "\033[?25l"'
 xterm -geometry 40x8+0+0 -title xt -e sh -c "$hide_cursor; echo an X terminal; exec sleep 600" &
 foot --title ft --app-id ft -W 40x8 sh -c "$hide_cursor; echo a Wayland terminal; exec sleep 600" \
   >"$out/foot.log" 2>&1 &
@@ -39,6 +40,7 @@ PYEOF
 # pasted_is NAME [X Y W H]: after a Copy, wl-paste gives NAME.png equal to that part of the
 # expected screen (tried again while the capture may still be running).
 pasted_is() {
+  visible || return 1
   keys ctrl+c
   wayland_paste image/png "$out/$1.png" && same_image "$out/$1.png" "$out/expected.png" "${@:2}"
 }
