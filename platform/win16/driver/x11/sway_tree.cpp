@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "x11/text.h"
+
 namespace win16::driver::x11 {
 namespace {
 
@@ -11,7 +13,6 @@ using Json = nlohmann::json;
 
 // Deeper than any real tree; a deeper one is not walked further.
 constexpr int kMaxDepth = 64;
-constexpr size_t kMaxTitle = 4096;
 
 bool get_int(const Json& object, const char* key, int64_t& out) {
     auto it = object.find(key);
@@ -72,7 +73,8 @@ void add_view(const Json& con, Point parent, std::vector<SwayView>& out) {
         return;
     view.client = offset(inner, view.frame.left, view.frame.top);
     view.frame = unite(view.frame, offset(title_bar, parent.x, parent.y));
-    view.title = get_string(con, "name").substr(0, kMaxTitle);
+    // A title is another program's text, as an X window's is.
+    view.title = sanitize_utf8(get_string(con, "name"), kMaxTitleBytes);
     const std::string shell = get_string(con, "shell");
     if (shell.empty()) return;
     view.native = shell != "xwayland";
