@@ -8,7 +8,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
   libcups2-dev zlib1g-dev cups printer-driver-cups-pdf poppler-utils
-  valgrind locales clang
+  valgrind locales clang acl
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
   icoutils ffmpeg
   sway xwayland grim wl-clipboard foot wtype dbus pipewire

@@ -32,7 +32,7 @@ if [ $# -lt 1 ]; then
     echo "usage: with_sway.sh [--writable DIR]... COMMAND [ARGS...]" >&2
     exit 2
 fi
-for tool in sway swaymsg Xwayland dbus-daemon setpriv /usr/libexec/xdg-desktop-portal \
+for tool in sway swaymsg Xwayland dbus-daemon setpriv setfacl /usr/libexec/xdg-desktop-portal \
             /usr/libexec/xdg-desktop-portal-wlr /usr/libexec/xdg-desktop-portal-gtk pipewire grim; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "with_sway.sh: $tool is not installed (scripts/install-deps.sh)" >&2
@@ -47,6 +47,30 @@ if ! id -u "$user" >/dev/null 2>&1; then
     useradd --system --no-create-home --shell /usr/sbin/nologin "$user" || exit 2
 fi
 uid=$(id -u "$user") gid=$(id -g "$user")
+as_user() { setpriv --reuid="$uid" --regid="$gid" --clear-groups "$@"; }
+
+# The user must reach the programs, scripts and folders named on the command line, wherever the
+# build lies (a clone in a private folder such as /root keeps others out): each folder on the way
+# that keeps the user out lets this one user pass (an ACL entry, which setfacl -b takes away
+# again: only folders without an ACL of their own are given one).
+passages=()
+let_user_pass() {
+    local target=$1 prefix="" part
+    [ -e "$target" ] || return 0
+    target=$(realpath "$target") || return 0
+    [ -d "$target" ] || target=$(dirname "$target")
+    local IFS=/
+    for part in ${target#/}; do
+        prefix="$prefix/$part"
+        as_user test -x "$prefix" && continue
+        if [ -n "$(getfacl --skip-base --absolute-names "$prefix" 2>/dev/null)" ]; then
+            echo "with_sway.sh: $prefix keeps $user out and has an ACL of its own" >&2
+            return 1
+        fi
+        setfacl -m "u:$uid:x" "$prefix" || return 1
+        passages+=("$prefix")
+    done
+}
 for dir in "${writable[@]}"; do
     mkdir -p "$dir" && chown -R "$uid:$gid" "$dir" || exit 2
 done
@@ -57,6 +81,8 @@ mkdir -m 700 "$workdir/run" "$workdir/home" "$workdir/log"
 chown "$uid:$gid" "$workdir/run" "$workdir/home" "$workdir/log"
 session_pid="" group=""
 cleanup() {
+    local dir
+    for dir in "${passages[@]}"; do setfacl -b "$dir"; done
     # The session runs in a process group of its own: ending the group ends whatever it left
     # running (sway, XWayland, the portals, the bus).
     if [ -n "$session_pid" ]; then
@@ -72,6 +98,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+for argument in "${writable[@]}" "$@"; do
+    let_user_pass "$argument" || exit 2
+done
 
 # A bus without portals: a session bus that starts no services on demand.
 cat >"$workdir/bus-without-services.conf" <<'EOF'
