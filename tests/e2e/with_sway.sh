@@ -98,7 +98,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-for argument in "${writable[@]}" "$@"; do
+for argument in "$workdir" "${writable[@]}" "$@"; do
     let_user_pass "$argument" || exit 2
 done
 
