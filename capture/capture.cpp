@@ -43,12 +43,21 @@ static void ReportWindowClosed(void)
     MessageBox(NULL, "The window has closed.  Can't capture.", app.szAppName, MB_OK | MB_ICONEXCLAMATION);
 }
 
-/* A grab that gave no picture is said so, not passed over: the window to capture had gone, or
-   the picture was too large for the memory left. */
+/* A grab that gave no picture is said so, not passed over: the window to capture had gone, the
+   screen could not be read (a desktop that gives no screenshots), or the picture was too large
+   for the memory left. */
 static void ReportGrabFailure(HWND hwndGrabbed)
 {
+    char szReason[256];
+    char szText[320];
+
     if (hwndGrabbed && !IsWindow(hwndGrabbed)) {
         ReportWindowClosed();
+        return;
+    }
+    if (GetGrabFailure(szReason, sizeof(szReason))) {
+        wsprintf(szText, "Cannot read the screen.  No picture was made.\n\n%s", (LPSTR)szReason);
+        MessageBox(NULL, szText, app.szAppName, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     MessageBox(NULL, "The picture could not be made.  There may not be enough memory for it.",

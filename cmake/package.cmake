@@ -41,6 +41,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The fonts every window is drawn with; libcups is loaded only when printing.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
+# In a Wayland session: the screen comes through the desktop portal, and the clipboard outlives
+# the program through wl-copy.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-desktop-portal, wl-clipboard")
 # One package of everything, the Debian-only component included.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

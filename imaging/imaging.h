@@ -15,6 +15,9 @@ typedef HGLOBAL HDIB;
 HBITMAP FAR PASCAL GrabScreenRect(RECT FAR* lprc, BOOL fCursor);                     /* @5 */
 HBITMAP FAR PASCAL GrabWindow(HWND hwnd, WORD wArea, BOOL fCursor);                  /* @7 */
 HPALETTE FAR PASCAL GrabSystemPalette(void);                                         /* @17 */
+/* After a grab that gave no picture: TRUE when the screen could not be read, with the reason
+   in lpszText (e.g. a desktop that refuses screenshots); FALSE when the screen was readable. */
+BOOL FAR PASCAL GetGrabFailure(LPSTR lpszText, int cbText);
 void FAR PASCAL DrawBitmapRect(HDC hdc, RECT FAR* lprcDest, HBITMAP hbm, RECT FAR* lprcSrc,
                                HPALETTE hpal);                                        /* @19 */
 HDIB FAR PASCAL MakeDib(HBITMAP hbm, HPALETTE hpal);                                 /* @2 */

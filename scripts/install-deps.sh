@@ -8,10 +8,13 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   fonts-dejavu-core
   libcups2-dev zlib1g-dev cups printer-driver-cups-pdf poppler-utils
-  valgrind locales clang
+  valgrind locales clang acl
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
   icoutils ffmpeg
   picom xfwm4 xfconf dbus-daemon hsetroot libgl1-mesa-dri libglx-mesa0
+  sway xwayland grim wl-clipboard foot wtype dbus pipewire
+  xdg-desktop-portal xdg-desktop-portal-dev xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  libglib2.0-dev nlohmann-json3-dev libwayland-dev wayland-protocols
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
 

@@ -27,10 +27,17 @@ HBITMAP grab_area(const RECT& rc, BOOL with_cursor) {
         // grab would pay a pass over every pixel for nothing).
         if (right - left < width || bottom - top < height)
             PatBlt(memory, 0, 0, width, height, BLACKNESS);
+        bool read = true;
         if (right > left && bottom > top)
-            BitBlt(memory, left - rc.left, top - rc.top, right - left, bottom - top, screen, left, top, SRCCOPY);
+            read = BitBlt(memory, left - rc.left, top - rc.top, right - left, bottom - top, screen, left, top, SRCCOPY);
         SelectObject(memory, old);
         DeleteDC(memory);
+        // A screen that could not be read gives no picture rather than a black one; the caller
+        // asks GetGrabFailure why.
+        if (!read) {
+            DeleteObject(bitmap);
+            bitmap = HBITMAP();
+        }
     }
     DeleteDC(screen);
     return bitmap;
@@ -57,6 +64,10 @@ HBITMAP FAR PASCAL GrabWindow(HWND hwnd, WORD wArea, BOOL fCursor) {
     // Another program's window can close at any moment: a rectangle read as it went means nothing.
     if (!IsWindow(hwnd)) return HBITMAP();
     return grab_area(rc, fCursor);
+}
+
+BOOL FAR PASCAL GetGrabFailure(LPSTR lpszText, int cbText) {
+    return GetScreenReadFailure(lpszText, cbText) > 0;
 }
 
 // The colours the display shows: its palette when it has one, else the twenty colours that the

@@ -379,6 +379,51 @@ TEST_F(CaptureControl, WithoutATimerTheCaptureEndsWithAMessageAndTheWindowComesB
     expect_finished_with_picture();
 }
 
+// A desktop that gives no picture of its screen (a Wayland session whose portal refuses): no
+// capture mode stores a black picture; the message says so and gives the desktop's reason, and
+// the next capture, once the screen can be read again, works.
+struct UnreadableCase {
+    const char* name;
+    UINT mode;
+};
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableScreen : public CaptureControl, public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    void capture_with_the_pointer() {
+        capture_in(GetParam().mode);
+        if (GetParam().mode == IDM_RECTANGLE) {
+            right_down(160, 110);
+            right_move(260, 190);
+            right_up(260, 190);
+        } else if (GetParam().mode == IDM_WINDOW) {
+            harness.click(200, 150);
+        }
+    }
+};
+
+TEST_P(UnreadableScreen, NoPictureAndAMessageWithTheReason) {
+    other_window({150, 100, 350, 220}, "Target window", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU);
+    harness.desktop().fail_screen_reads("The desktop portal refused the screenshot.");
+    capture_with_the_pointer();
+    expect_message("Cannot read the screen.  No picture was made.\n\n"
+                   "The desktop portal refused the screenshot.");
+    EXPECT_FALSE(app.hbmCapture) << "no picture of a screen that was not read";
+    EXPECT_EQ(app.fCapturing, 0);
+    EXPECT_TRUE(main_visible());
+
+    harness.desktop().fail_screen_reads("");
+    capture_with_the_pointer();
+    EXPECT_FALSE(harness.message_box());
+    expect_finished_with_picture();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnreadableScreen,
+                         ::testing::Values(UnreadableCase{"Desktop", IDM_DESKTOP},
+                                           UnreadableCase{"Rectangle", IDM_RECTANGLE},
+                                           UnreadableCase{"Window", IDM_WINDOW}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A capture command while a capture waits is refused and changes nothing.
 struct WaitingCase {
     const char* name;

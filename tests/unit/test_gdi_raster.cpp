@@ -2,6 +2,7 @@
 // reference on random rectangles, clips and negative extents (both the fast and the general
 // paths), monochrome <-> colour rules, StretchBlt, the screen DC, and the shape primitives.
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -361,3 +362,40 @@ TEST(BufferDc, DrawingMarksTheChangedPartOfTheBufferDirty) {
 }
 
 }  // namespace
+
+// A screen the driver cannot read (a desktop that gives no screenshot): every way of reading it
+// fails, whether the blit reads straight into the bitmap's rows or through a copy, and leaves
+// the destination as it was; GetPixel says it has no colour. With reads working again, they work.
+TEST(ScreenDc, AnUnreadableScreenFailsEveryReadAndLeavesTheDestinationAlone) {
+    win16::testing::ScopedSystem system(64, 48);
+    std::vector<uint32_t> grey(64 * 48, 0x808080);
+    system.desktop().write_screen(Rect{0, 0, 64, 48}, grey.data());
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    gdi_test::MemoryDc memory(32, 16);
+    const struct {
+        const char* name;
+        std::function<BOOL()> read;
+    } reads[] = {
+        {"whole rows, straight into the bitmap", [&] { return BitBlt(memory.dc(), 0, 0, 32, 16, screen, 4, 4, SRCCOPY); }},
+        {"part of the rows, through a copy", [&] { return BitBlt(memory.dc(), 8, 2, 10, 10, screen, 4, 4, SRCCOPY); }},
+        {"a raster operation on the source", [&] { return BitBlt(memory.dc(), 0, 0, 32, 16, screen, 4, 4, SRCINVERT); }},
+        {"stretched", [&] { return StretchBlt(memory.dc(), 0, 0, 32, 16, screen, 0, 0, 16, 8, SRCCOPY); }},
+    };
+    system.desktop().fail_screen_reads("The desktop portal refused the screenshot.");
+    for (const auto& r : reads) {
+        EXPECT_FALSE(r.read()) << r.name;
+        for (uint32_t p : memory.pixels().pixels) ASSERT_EQ(p, 0u) << r.name;
+    }
+    EXPECT_EQ(GetPixel(screen, 5, 5), COLORREF(0xFFFFFFFF)) << "the platform's CLR_INVALID";
+    char reason[64];
+    EXPECT_EQ(GetScreenReadFailure(reason, sizeof reason), 42);
+    EXPECT_STREQ(reason, "The desktop portal refused the screenshot.");
+    EXPECT_EQ(GetScreenReadFailure(reason, 8), 7) << "cut to the buffer";
+    EXPECT_STREQ(reason, "The des");
+
+    system.desktop().fail_screen_reads("");
+    for (const auto& r : reads) EXPECT_TRUE(r.read()) << r.name;
+    EXPECT_EQ(GetPixel(screen, 5, 5), RGB(128, 128, 128));
+    EXPECT_EQ(GetScreenReadFailure(reason, sizeof reason), 0);
+    DeleteDC(screen);
+}

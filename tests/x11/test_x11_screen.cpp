@@ -41,6 +41,19 @@ TEST(X11Screen, NoDisplayIsAClearError) {
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
+// WAYLAND_DISPLAY alone does not make a Wayland session: an X server that is not XWayland (this
+// Xvfb, as a nested server inside a Wayland session would be) is read as any X server.
+TEST(X11Screen, AnXServerThatIsNotXWaylandIsReadDirectlyWhateverWaylandDisplaySays) {
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    auto driver = open_driver();
+    unsetenv("WAYLAND_DISPLAY");
+    ASSERT_TRUE(driver);
+    EXPECT_FALSE(driver->screen_reads_ask_compositor());
+    std::vector<uint32_t> out(16);
+    EXPECT_TRUE(driver->read_screen(Rect{0, 0, 4, 4}, false, out.data()));
+    EXPECT_EQ(driver->screen_read_failure(), "");
+}
+
 // Both read paths: shared memory (the default on a local server) and XGetImage.
 class X11ScreenRead : public ::testing::TestWithParam<bool> {
 protected:

@@ -139,6 +139,9 @@ public:
     // Reads what the screen shows inside rect (clipped to the screen: outside pixels are left
     // untouched in out). out has rect.width() * rect.height() pixels. False on failure.
     virtual bool read_screen(Rect rect, bool with_cursor, uint32_t* out) = 0;
+    // Why the last read_screen failed, in words for the user (e.g. "The desktop portal refused
+    // the screenshot"); empty when it worked.
+    virtual std::string screen_read_failure() = 0;
     // Writes pixels straight onto the screen, over every window (inversion feedback). False when
     // the screen could not take them.
     virtual bool write_screen(Rect rect, const uint32_t* pixels) = 0;

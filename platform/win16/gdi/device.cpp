@@ -82,7 +82,12 @@ ReadView read_pixels(DcObject& dc, Rect area) {
     }
     state().prepare_screen();
     view.copy = std::make_unique<PixelBuffer>(std::max(area.width(), 0), std::max(area.height(), 0));
-    if (!area.empty()) sys().driver->read_screen(area, dc.with_cursor, view.copy->pixels.data());
+    if (!area.empty() && !sys().driver->read_screen(area, dc.with_cursor, view.copy->pixels.data())) {
+        // A picture of what was not read would be a silent lie (a black screen): none at all.
+        view.copy.reset();
+        view.failed = true;
+        return view;
+    }
     view.canvas = Canvas{view.copy.get(), Point{area.left, area.top}};
     return view;
 }

@@ -46,10 +46,11 @@ uint32_t palette_colour(const DcObject& dc, unsigned index);
 bool draw_pixels(DcObject& dc, Rect area, const std::function<void(const Canvas&)>& draw);
 
 // Pixels of area for reading (area must lie inside the device bounds). The screen is copied;
-// other DCs are read in place.
+// other DCs are read in place. A screen that could not be read gives no pixels and failed set.
 struct ReadView {
     std::unique_ptr<PixelBuffer> copy;
     Canvas canvas;
+    bool failed = false;
 };
 ReadView read_pixels(DcObject& dc, Rect area);
 

@@ -58,23 +58,25 @@ SourceConversion conversion_between(const DcObject& source, const DcObject& dest
 namespace {
 constexpr uint8_t kSourceCopy = 0xCC;
 
+enum class DirectCopy { NotApplicable, Done, Failed };
+
 // A grab of the screen into a bitmap (the commonest blit of a capture program): when whole rows
 // of the bitmap are copied one to one, the screen is read straight into its pixels, without a
 // screen-sized copy in between.
-bool copy_screen_into_bitmap(DcObject& destination, Rect area, const SourceImage& source, Rect span,
-                             bool mirrored, uint8_t code) {
+DirectCopy copy_screen_into_bitmap(DcObject& destination, Rect area, const SourceImage& source,
+                                   Rect span, bool mirrored, uint8_t code) {
     if (!source.screen || mirrored || code != kSourceCopy ||
         source.convert.kind != SourceConversion::Kind::None || destination.kind == DcKind::Screen)
-        return false;
+        return DirectCopy::NotApplicable;
     PixelBuffer* target = drawing_buffer(destination);
     if (!target || target->monochrome || span.width() != area.width() ||
         span.height() != area.height() || area.left != 0 || area.width() != target->width)
-        return false;
+        return DirectCopy::NotApplicable;
     state().prepare_screen();
     if (!sys().driver->read_screen(span, source.screen->with_cursor, target->row(area.top)))
-        return false;
+        return DirectCopy::Failed;
     target->mark_dirty(area);
-    return true;
+    return DirectCopy::Done;
 }
 }  // namespace
 
@@ -118,8 +120,13 @@ bool transfer(DcObject& destination, Rect to, const SourceImage& source, Rect fr
                 area.top + rows.first + static_cast<int>(rows.source.size())};
 
     Rect span = span_of(columns, rows);
-    if (copy_screen_into_bitmap(destination, area, source, span, mirror_x || mirror_y, code)) return true;
+    switch (copy_screen_into_bitmap(destination, area, source, span, mirror_x || mirror_y, code)) {
+    case DirectCopy::Done: return true;
+    case DirectCopy::Failed: return false;
+    case DirectCopy::NotApplicable: break;
+    }
     ReadView view = source.read(span);
+    if (view.failed) return false;
     if (!view.canvas.pixels) return true;
     PixelBuffer* target = drawing_buffer(destination);
     if (target && view.canvas.pixels == target) {

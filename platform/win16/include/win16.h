@@ -1149,6 +1149,9 @@ HDC CreateCompatibleDC(HDC);
 // Beyond the platform: makes a screen DC read the screen with the mouse cursor drawn in, as the
 // user sees it (the cursor is not part of the screen's pixels otherwise).
 BOOL SetScreenDCCursor(HDC screenDC, BOOL withCursor);
+// Beyond the platform: why the last read of the screen failed (a blit from a screen DC that
+// returned FALSE), copied into buffer as a terminated string; the length, 0 when it worked.
+int GetScreenReadFailure(LPSTR buffer, int size);
 BOOL DeleteDC(HDC);
 int SaveDC(HDC);
 BOOL RestoreDC(HDC, int saved);

@@ -31,6 +31,7 @@ bool VirtualDriver::surface_visible(SurfaceId id) const {
 }
 
 bool VirtualDriver::read_screen(Rect rect, bool with_cursor, uint32_t* out) {
+    if (!read_failure_.empty()) return false;
     Rect on_screen = intersect(rect, Rect{0, 0, width_, height_});
     for (int y = on_screen.top; y < on_screen.bottom; ++y) {
         const uint32_t* src = framebuffer_.data() + static_cast<size_t>(y) * width_;

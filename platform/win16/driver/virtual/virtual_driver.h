@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "driver.h"
@@ -41,6 +42,9 @@ public:
     void window_manager_restores(SurfaceId id);
     // Splits the screen into monitors (the primary first); none: one monitor, the whole screen.
     void set_monitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
+    // Every read of the screen fails from now on, with this reason (none: reads work again), as
+    // a desktop that refuses screenshots.
+    void fail_screen_reads(std::string reason) { read_failure_ = std::move(reason); }
     // Leaves a panel's room at the screen's edges; the default is the whole screen.
     void set_work_area(Rect area) { work_area_ = area; }
 
@@ -54,6 +58,7 @@ public:
     }
     Rect work_area() override { return work_area_.empty() ? Rect{0, 0, width_, height_} : work_area_; }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
+    std::string screen_read_failure() override { return read_failure_; }
     bool write_screen(Rect rect, const uint32_t* pixels) override;
 
     SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
@@ -93,6 +98,7 @@ public:
     void keep_clipboard_after_exit() override {}  // its clipboard ends with the test
 
 private:
+    std::string read_failure_;
     struct Surface {
         SurfaceKind kind;
         Rect rect;

@@ -11,6 +11,8 @@
 
 #include "x11/error_trap.h"
 #include "x11/clipboard_holder.h"
+#include "x11/wayland_clipboard.h"
+#include "x11/xwayland.h"
 
 namespace win16::driver::x11 {
 
@@ -89,13 +91,20 @@ ClipboardServer::ClipboardServer(const Connection& connection)
     : display_(connection.display()),
       atoms_(ClipboardAtoms::intern(display_)),
       window_(create_owner_window(connection)),
-      transfers_(display_, atoms_.incr, chunk_bytes_of(display_)) {}
+      transfers_(display_, atoms_.incr, chunk_bytes_of(display_)),
+      wayland_session_(is_xwayland_session(connection)) {}
 
 ClipboardServer::~ClipboardServer() {
+    const bool still_ours =
+        keep_after_exit_ && offer_ && XGetSelectionOwner(display_, atoms_.clipboard) == window_;
+    // In a Wayland session the manager is XWayland's own: it says it took the data, but keeps it
+    // only while our window lives. Our holder keeps it for X programs there, wl-copy for Wayland
+    // ones (which XWayland serves only from a focused X window).
+    const bool handed = !wayland_session_ && hand_over_to_manager();
     // A manager that does not answer SAVE_TARGETS may still have taken the clipboard by itself.
-    if (!hand_over_to_manager() && keep_after_exit_ && offer_ &&
-        XGetSelectionOwner(display_, atoms_.clipboard) == window_)
+    if (!handed && still_ours && XGetSelectionOwner(display_, atoms_.clipboard) == window_)
         start_clipboard_holder(DisplayString(display_), offer_->png, offer_->bmp);
+    if (still_ours && wayland_session_ && offer_->png) keep_on_wayland_clipboard(*offer_->png);
     XDestroyWindow(display_, window_);
 }
 

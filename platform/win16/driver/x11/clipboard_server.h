@@ -73,6 +73,8 @@ private:
     IncrTransfers transfers_;
     std::optional<Offer> offer_;
     bool keep_after_exit_ = false;
+    // In a Wayland session the picture is kept for Wayland programs too (wayland_clipboard.h).
+    bool wayland_session_;
 };
 
 }  // namespace win16::driver::x11

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "x11/make_driver.h"
+#include "x11/xwayland.h"
 
 namespace win16::driver {
 
@@ -24,6 +25,16 @@ std::unique_ptr<Driver> make_x11_driver(const char* display_name, std::string& e
 }  // namespace win16::driver
 
 namespace win16::driver::x11 {
+namespace {
+
+std::optional<SwayWindows> native_windows(const Connection& connection) {
+    if (!is_xwayland_session(connection)) return std::nullopt;
+    auto ipc = SwayIpc::from_environment();
+    if (!ipc) return std::nullopt;
+    return SwayWindows(std::move(*ipc));
+}
+
+}  // namespace
 
 X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)),
@@ -33,6 +44,7 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
       writer_(*connection_),
       overlay_(*connection_),
       foreign_(*connection_, surfaces_),
+      native_(native_windows(*connection_)),
       pointer_(*connection_, surfaces_),
       clipboard_(*connection_),
       input_(*connection_, surfaces_, pointer_, clipboard_) {}
@@ -108,7 +120,10 @@ SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, Surface
 
 void X11DisplayDriver::uncovering(SurfaceId id) {
     const Surface* surface = surfaces_.find(id);
-    if (surface && surface->visible) repaints_.uncovering(surface->outer, surface->window);
+    if (surface && surface->visible) {
+        repaints_.uncovering(surface->outer, surface->window);
+        reader_.screen_changed();
+    }
 }
 
 void X11DisplayDriver::destroy_surface(SurfaceId id) {
@@ -119,6 +134,7 @@ void X11DisplayDriver::destroy_surface(SurfaceId id) {
 bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
     if (visible) end_feedback_if_done();
     if (!visible) uncovering(id);
+    else reader_.screen_changed();
     return surfaces_.show(id, visible);
 }
 
@@ -133,8 +149,37 @@ bool X11DisplayDriver::minimize_surface(SurfaceId id) {
     return true;
 }
 
+ForeignId X11DisplayDriver::foreign_window_at(Point screen) {
+    const FeedbackOverlay::LookThrough below(overlay_);
+    if (native_)
+        if (const ForeignId native = native_->at(screen)) return native;
+    return foreign_.at(screen);
+}
+
+std::string X11DisplayDriver::foreign_title(ForeignId id) {
+    if (SwayWindows::is_native(id)) return native_ ? native_->title(id) : std::string();
+    return foreign_.title(id);
+}
+
+bool X11DisplayDriver::foreign_visible(ForeignId id) {
+    if (SwayWindows::is_native(id)) return native_ && native_->visible(id);
+    return foreign_.visible(id);
+}
+
+ForeignId X11DisplayDriver::active_foreign_window() {
+    if (native_)
+        if (const ForeignId native = native_->active()) return native;
+    return foreign_.active();
+}
+
 void X11DisplayDriver::raise_foreign(ForeignId id) {
+    if (SwayWindows::is_native(id)) {
+        if (native_) native_->raise(id);
+        reader_.screen_changed();
+        return;
+    }
     foreign_.raise(id);
+    reader_.screen_changed();
     // The raised window draws what it had hidden behind others.
     if (auto rect = foreign_.rect(id, false)) repaints_.expect(*rect);
 }
@@ -156,6 +201,7 @@ bool X11DisplayDriver::present(SurfaceId id, PixelView buffer, Rect dirty) {
 }
 
 std::optional<Rect> X11DisplayDriver::foreign_rect(ForeignId id, bool client_only) {
+    if (SwayWindows::is_native(id)) return native_ ? native_->rect(id, client_only) : std::nullopt;
     return foreign_.rect(id, client_only);
 }
 

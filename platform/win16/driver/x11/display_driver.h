@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "driver.h"
 #include "x11/connection.h"
@@ -15,6 +16,7 @@
 #include "x11/screen_reader.h"
 #include "x11/screen_writer.h"
 #include "x11/surfaces.h"
+#include "x11/sway_windows.h"
 #include "x11/clipboard_server.h"
 
 namespace win16::driver::x11 {
@@ -33,6 +35,7 @@ public:
     Rect work_area() override { return desktop_work_area(*connection_); }
     bool read_screen(Rect rect, bool with_cursor, uint32_t* out) override;
     bool write_screen(Rect rect, const uint32_t* pixels) override;
+    std::string screen_read_failure() override { return reader_.failure(); }
 
     SurfaceId create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
                              std::string_view title) override;
@@ -48,15 +51,12 @@ public:
         surfaces_.focus(id);
     }
 
-    ForeignId foreign_window_at(Point screen) override {
-        const FeedbackOverlay::LookThrough below(overlay_);
-        return foreign_.at(screen);
-    }
+    ForeignId foreign_window_at(Point screen) override;
     std::optional<Rect> foreign_rect(ForeignId id, bool client_only) override;
-    std::string foreign_title(ForeignId id) override { return foreign_.title(id); }
-    bool foreign_visible(ForeignId id) override { return foreign_.visible(id); }
+    std::string foreign_title(ForeignId id) override;
+    bool foreign_visible(ForeignId id) override;
     void raise_foreign(ForeignId id) override;
-    ForeignId active_foreign_window() override { return foreign_.active(); }
+    ForeignId active_foreign_window() override;
     ForeignId activate_next_foreign() override;
     SurfaceId surface_at(Point screen) override {
         const FeedbackOverlay::LookThrough below(overlay_);
@@ -79,6 +79,7 @@ public:
 
     // --- for the driver's own tests
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
+    bool screen_reads_ask_compositor() const { return reader_.reads_wayland_compositor(); }
     bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
     bool feedback_overlay_shown() const { return overlay_.shown(); }
@@ -114,6 +115,8 @@ private:
     FeedbackOverlay overlay_;
     RecentRead recent_read_;
     ForeignWindows foreign_;
+    // Native Wayland windows, on sway under XWayland; none elsewhere.
+    std::optional<SwayWindows> native_;
     PointerControl pointer_;
     // Before the pump, which routes selection events to it. Its end, before the connection's,
     // hands the clipboard to a manager when one runs.

@@ -9,6 +9,7 @@
 #include "x11/cursor_overlay.h"
 #include "x11/error_trap.h"
 #include "x11/pixel_format.h"
+#include "x11/xwayland.h"
 
 namespace win16::driver::x11 {
 
@@ -36,15 +37,32 @@ ScreenReader::ScreenReader(const Connection& connection) : connection_(connectio
     shm_allowed_ = !shm_forced_off() && XShmQueryExtension(display);
     int event_base = 0, error_base = 0;
     cursor_available_ = XFixesQueryExtension(display, &event_base, &error_base);
+    if (is_xwayland_session(connection)) wayland_ = std::make_unique<WaylandScreen>(connection.screen_rect());
 }
 
 bool ScreenReader::read(Rect rect, bool with_cursor, uint32_t* out) {
+    failure_.clear();
     if (rect.empty()) return true;
-    if (!out) return false;
+    if (!out) {
+        failure_ = "The screen could not be read: there was no room for its pixels.";
+        return false;
+    }
     const Rect area = intersect(rect, connection_.screen_rect());
     if (area.empty()) return true;
     const int stride = rect.width();
     uint32_t* first = out + static_cast<size_t>(area.top - rect.top) * stride + (area.left - rect.left);
+
+    if (wayland_) {
+        // What we asked of XWayland (a window of ours unmapped, say) reaches the compositor
+        // before it is asked for the screen.
+        XSync(connection_.display(), False);
+        if (!wayland_->read(area, first, stride)) {
+            failure_ = wayland_->failure();
+            return false;
+        }
+        draw_cursor_into(rect, area, with_cursor, out);
+        return true;
+    }
 
     bool done = shm_allowed_ && read_shared(area, first, stride);
     if (!done && shm_allowed_) {
@@ -54,15 +72,22 @@ bool ScreenReader::read(Rect rect, bool with_cursor, uint32_t* out) {
         segment_.reset();
     }
     if (!done) done = read_plain(area, first, stride);
-    if (!done) return false;
-
-    if (with_cursor) add_cursor(rect, out);
+    if (!done) {
+        failure_ = "The X server did not hand over the screen's pixels.";
+        return false;
+    }
+    draw_cursor_into(rect, area, with_cursor, out);
     return true;
 }
 
 void ScreenReader::add_cursor(Rect rect, uint32_t* out) const {
     const Rect area = intersect(rect, connection_.screen_rect());
-    if (area.empty() || !out || !cursor_available_) return;
+    if (area.empty() || !out) return;
+    draw_cursor_into(rect, area, true, out);
+}
+
+void ScreenReader::draw_cursor_into(Rect rect, Rect area, bool with_cursor, uint32_t* out) const {
+    if (!with_cursor || !cursor_available_) return;
     if (const auto cursor = current_cursor(connection_.display())) draw_cursor(*cursor, rect, area, out);
 }
 

@@ -1,0 +1,89 @@
+# Helpers of the tests in a headless sway session (tests/e2e/with_sway.sh): the screen as grim
+# reads it from the compositor, sway's own view of the windows, the pointer through sway's seat.
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+
+# shot FILE: the whole output as the compositor shows it.
+shot() { grim "$1"; }
+
+# same_image A B [X Y W H]: A equals B (or B's rectangle X Y W H), decoded by Pillow.
+same_image() {
+  "$PY" - "$@" <<'PYEOF'
+import sys
+from PIL import Image, ImageChops
+a = Image.open(sys.argv[1]).convert("RGB")
+b = Image.open(sys.argv[2]).convert("RGB")
+if len(sys.argv) > 3:
+    x, y, w, h = map(int, sys.argv[3:7])
+    b = b.crop((x, y, x + w, y + h))
+if a.size != b.size:
+    sys.exit(f"size {a.size} != {b.size}")
+box = ImageChops.difference(a, b).getbbox()
+if box:
+    sys.exit(f"pixels differ inside {box}")
+PYEOF
+}
+
+# settled_shot FILE: the output once two shots a moment apart agree (clients still drawing).
+settled_shot() {
+  local again end=$((SECONDS + 10))
+  again=$(mktemp --suffix=.png)
+  shot "$1"
+  while sleep 0.3; shot "$again"; ! same_image "$1" "$again" 2>/dev/null; do
+    [ $SECONDS -ge $end ] && { rm -f "$again"; fail "the screen keeps changing"; }
+    mv "$again" "$1"
+  done
+  rm -f "$again"
+}
+
+# sway_rect CRITERIA [window]: "X Y W H" of the first window sway's tree matches (a field=value
+# pair: app_id=foot, name=Pictavo): the whole window with sway's title bar and borders (its rect
+# and its title bar, deco_rect, measured from the enclosing node); with "window", its content.
+sway_rect() {
+  swaymsg -t get_tree | "$PY" -c '
+import json, sys
+key, value = sys.argv[1].split("=", 1)
+inner = len(sys.argv) > 2
+def walk(n, parent):
+    if n.get(key) == value and n.get("pid"):
+        r, w, d = n["rect"], n["window_rect"], n["deco_rect"]
+        if inner:
+            box = (r["x"] + w["x"], r["y"] + w["y"], r["x"] + w["x"] + w["width"], r["y"] + w["y"] + w["height"])
+        else:
+            box = (r["x"], r["y"], r["x"] + r["width"], r["y"] + r["height"])
+            if d["width"] and d["height"]:
+                dx, dy = parent["x"] + d["x"], parent["y"] + d["y"]
+                box = (min(box[0], dx), min(box[1], dy), max(box[2], dx + d["width"]), max(box[3], dy + d["height"]))
+        print(box[0], box[1], box[2] - box[0], box[3] - box[1])
+        sys.exit(0)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c, n["rect"])
+walk(json.load(sys.stdin), {"x": 0, "y": 0})
+sys.exit(1)' "$@"
+}
+has_sway_window() { sway_rect "$1" >/dev/null; }
+
+# place CRITERIA X Y: moves the (floating) window there.
+place() { swaymsg "[$1] move position $2 $3" >/dev/null; }
+
+# The pointer: headless sway has no input devices, its seat is moved and pressed directly.
+pointer_to() { swaymsg seat - cursor set "$1" "$2" >/dev/null; }
+click() {
+  pointer_to "$1" "$2"
+  swaymsg seat - cursor press "${3:-button1}" >/dev/null
+  swaymsg seat - cursor release "${3:-button1}" >/dev/null
+}
+
+# wayland_paste TYPE FILE: what a native Wayland program pastes in that format.
+wayland_paste() { timeout 5 wl-paste --no-newline --type "$1" >"$2"; }
+
+# start_pictavo PICTAVO X Y: starts Pictavo (its pid in $pictavo_pid), waits for its window (its
+# X id in $wid) and has sway place it at X,Y.
+start_pictavo() {
+  "$1" &
+  pictavo_pid=$!
+  wait_until 10 has_window Pictavo || fail "no window titled Pictavo"
+  wid=$(window_id Pictavo)
+  pictavo_place="$2 $3"
+  placed() { place 'title="^Pictavo$"' ${pictavo_place}; [ "$(sway_rect name=Pictavo | cut -d' ' -f1-2)" = "$pictavo_place" ]; }
+  wait_until 5 placed || fail "sway did not put Pictavo at $2,$3"
+}

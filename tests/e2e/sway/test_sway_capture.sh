@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Captures in a Wayland session (headless sway, Pictavo on XWayland), compared with grim, which
+# reads the compositor's output: a Desktop capture equals grim's picture with an X terminal
+# (xterm) and a native Wayland one (foot) on the screen; so does a Rectangle dragged across both
+# (with XTEST: headless sway has no input devices, and its seat's own buttons reach no X program
+# over the desktop's background). Copy reaches native Wayland programs (wl-paste lists image/png
+# and pastes the same pixels), after Exit too.
+#   test_sway_capture.sh PICTAVO OUT_DIR
+source "$(dirname "$0")/lib_sway.sh"
+pictavo=$1 out=$2/capture
+mkdir -p "$out"
+trap 'kill $(jobs -p) 2>/dev/null' EXIT
+[ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${SWAYSOCK:-}" ] || fail "not in a sway session (with_sway.sh)"
+
+# Both terminals hide their text cursor, and ignore Ctrl+C: a Copy typed while Pictavo is still
+# hidden goes to the focused terminal.
+hide_cursor='trap "" INT; printf "\033[?25l"'
+xterm -geometry 40x8+0+0 -title xt -e sh -c "$hide_cursor; echo an X terminal; exec sleep 600" &
+foot --title ft --app-id ft -W 40x8 sh -c "$hide_cursor; echo a Wayland terminal; exec sleep 600" \
+  >"$out/foot.log" 2>&1 &
+wait_until 10 has_sway_window name=xt || fail "no xterm"
+wait_until 10 has_sway_window app_id=ft || fail "no foot"
+place 'title="^xt$"' 40 40
+place 'app_id="^ft$"' 200 120
+
+start_pictavo "$pictavo" 700 300
+read -r px py pw ph < <(sway_rect name=Pictavo) || fail "sway does not know Pictavo's window"
+
+# --- Desktop: grim's picture, where Pictavo's window (hidden while capturing) shows the
+# background.
+settled_shot "$out/before.png"
+"$PY" - "$out/before.png" "$out/expected.png" "$px" "$py" "$pw" "$ph" <<'PYEOF'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+x, y, w, h = map(int, sys.argv[3:7])
+im.paste((0x3a, 0x6e, 0xa5), (x, y, x + w, y + h))
+im.save(sys.argv[2])
+PYEOF
+# pasted_is NAME [X Y W H]: after a Copy, wl-paste gives NAME.png equal to that part of the
+# expected screen (tried again while the capture may still be running).
+pasted_is() {
+  visible || return 1
+  keys ctrl+c
+  wayland_paste image/png "$out/$1.png" && same_image "$out/$1.png" "$out/expected.png" "${@:2}"
+}
+
+keys alt+o d
+keys alt+k
+wait_until 15 pasted_is desktop || fail "the Desktop picture differs from grim's ($out/desktop.png)"
+wl-paste --list-types | grep -qx image/png || fail "wl-paste does not list image/png"
+note "Desktop capture equals grim's picture; wl-paste pastes it"
+
+# --- Rectangle: from the xterm's inside across foot's; the screen is as before.
+keys alt+o r
+keys alt+k
+wait_until 10 hidden || fail "Pictavo did not hide for the rectangle"
+xdotool mousemove 150 100 mousedown 3 mousemove 250 200 sleep 0.2 mousemove 400 250 sleep 0.2 mouseup 3
+wait_until 15 pasted_is rectangle 150 100 250 150 ||
+  fail "the Rectangle picture differs from grim's ($out/rectangle.png)"
+note "Rectangle capture equals grim's picture"
+
+# Desktop again, for the clipboard after Exit.
+keys alt+o d
+keys alt+k
+wait_until 15 pasted_is desktop || fail "the second Desktop picture differs from grim's ($out/desktop.png)"
+
+keys alt+F4
+wait_until 5 hidden || fail "Pictavo did not end"
+wait "$pictavo_pid" || fail "Pictavo ended with $?"
+wl-paste --list-types | grep -qx image/png || fail "after Exit wl-paste does not list image/png"
+wayland_paste image/png "$out/after-exit.png" || fail "nothing pasted after Exit"
+same_image "$out/after-exit.png" "$out/expected.png" || fail "the picture pasted after Exit differs"
+note "after Exit wl-paste still pastes the picture"
+note "passed"

@@ -1,0 +1,81 @@
+// The x11 driver on XWayland in a sway session (tests/e2e/with_sway.sh): the screen is read from
+// the compositor through the desktop portal, exactly; without a portal a read fails and says why.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "x11_test_support.h"
+
+namespace {
+
+using namespace x11_test;
+using win16::driver::PixelView;
+using win16::driver::SurfaceKind;
+
+std::vector<uint32_t> stripes(int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] =
+                (static_cast<uint32_t>(x * 5 & 0xFF) << 16) | (static_cast<uint32_t>(y * 3 & 0xFF) << 8) | ((x / 8 + y / 8) % 2 ? 0xC0 : 0x20);
+    return pixels;
+}
+
+class XWaylandScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        driver = open_driver();
+        ASSERT_TRUE(driver);
+        ASSERT_TRUE(driver->screen_reads_ask_compositor()) << "not XWayland in a Wayland session";
+    }
+
+    // Shows a surface of ours with the stripes, at outer.
+    void show_stripes(Rect outer) {
+        const auto id = driver->create_surface(SurfaceKind::Popup, outer, 0, "stripes");
+        driver->show_surface(id, true);
+        driver->present(id, PixelView{pixels.data(), outer.width(), outer.height(), outer.width()},
+                        Rect{0, 0, outer.width(), outer.height()});
+    }
+
+    // Reads r until it shows want (the compositor draws what XWayland shows a moment later).
+    bool reads_as(Rect r, const std::vector<uint32_t>& want) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        std::vector<uint32_t> got(want.size());
+        do {
+            if (!driver->read_screen(r, false, got.data())) {
+                ADD_FAILURE() << driver->screen_read_failure();
+                return false;
+            }
+            if (got == want) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    std::unique_ptr<win16::driver::x11::X11DisplayDriver> driver;
+    std::vector<uint32_t> pixels = stripes(160, 90);
+};
+
+TEST_F(XWaylandScreen, ASurfaceReadsBackExactlyThroughThePortal) {
+    const Rect outer{100, 80, 260, 170};
+    show_stripes(outer);
+    EXPECT_TRUE(reads_as(outer, pixels));
+    EXPECT_EQ(driver->screen_read_failure(), "");
+    // Where no X window is, the compositor's background shows (with_sway.sh paints it), which
+    // XWayland's root window knows nothing of: it reads black there.
+    EXPECT_TRUE(reads_as(Rect{1200, 650, 1210, 660}, std::vector<uint32_t>(100, 0x3A6EA5)));
+}
+
+TEST(XWaylandNoPortal, AReadFailsAndSaysWhy) {
+    auto driver = open_driver();
+    ASSERT_TRUE(driver);
+    ASSERT_TRUE(driver->screen_reads_ask_compositor());
+    std::vector<uint32_t> out(100, 0xDEADBEEF);
+    EXPECT_FALSE(driver->read_screen(Rect{0, 0, 10, 10}, false, out.data()));
+    EXPECT_NE(driver->screen_read_failure().find("no desktop portal runs on the session bus"), std::string::npos)
+        << driver->screen_read_failure();
+    EXPECT_EQ(out, std::vector<uint32_t>(100, 0xDEADBEEF)) << "nothing is written on failure";
+}
+
+}  // namespace
