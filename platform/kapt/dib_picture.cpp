@@ -1,6 +1,8 @@
 // Reading a bitmap's pixels through the public GetDIBits.
 #include "dib_picture.h"
 
+#include "huge_pages.h"
+
 
 namespace kapt {
 
@@ -12,7 +14,10 @@ std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette) {
     TruePicture picture;
     picture.width = bm.bmWidth;
     picture.height = bm.bmHeight;
-    picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    picture.pixels.reserve(count);
+    prefer_huge_pages(picture.pixels.data(), count * sizeof(uint32_t));
+    picture.pixels.resize(count);
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -73,4 +73,8 @@ std::vector<uint32_t> choose_colour_table(const TruePicture& picture, int bits);
 // Each pixel replaced by the index of its nearest table entry.
 IndexedPicture index_picture(const TruePicture& picture, std::vector<uint32_t> table);
 
+// The picture as a DIB of 1, 4 or 8 bits takes it: choose_colour_table, then index_picture. A
+// picture whose colours fit is counted and indexed in the same pass (screens mostly).
+IndexedPicture quantize_picture(const TruePicture& picture, int bits);
+
 }  // namespace kapt
