@@ -11,17 +11,42 @@ namespace {
 constexpr int kLongestRun = 255;
 constexpr int kShortestAbsolute = 3;
 
+// Inside a long run of one colour an absolute run never helps: one that ends 5 or more pixels into
+// the run costs no less than stopping it at the run's start (or 2 pixels later, to keep it 3 long)
+// and covering the rest with an encoded run; one that starts with 6 or more pixels of a run costs
+// more than an encoded run up to near the run's end followed by the absolute. A plan keeping
+// clear of both is still a shortest one, so the planner skips them: screens are long runs mostly.
+constexpr int kAbsoluteEndsWithin = 5;
+constexpr int kAbsoluteStartsWithin = 6;
+// Deeper still, every position's best is an encoded run from the cheapest start in the run, and
+// that start stays the same for as long as the window of 255 reaches back to the run's start: such
+// a stretch is filled at once.
+constexpr int kShortestStretch = 4;
+
 class Rle8Planner {
 public:
     // Encoded run s..i: 2 bytes, for s within the run of equal pixels that ends at i - 1.
     // Absolute run s..i of n = i - s pixels, 3 <= n <= 255: 2 + n bytes, one more when n is odd;
     // written as i + 2 + (cost[s] - s) (+1), so one window per parity of s finds the best s.
     const RowPlan& plan(const uint8_t* p, int width) {
+        return mostly_runs(p, width, 1) ? plan_row<true>(p, width) : plan_row<false>(p, width);
+    }
+
+private:
+    // Without `skips_runs` every position is planned in full, which is quicker where runs are
+    // short (a photo); the plan is a shortest one either way.
+    template <bool skips_runs>
+    const RowPlan& plan_row(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
         runs_.clear(static_cast<size_t>(width) + 1);
         absolute_[0].clear(static_cast<size_t>(width) + 1);
         absolute_[1].clear(static_cast<size_t>(width) + 1);
         auto& cost = plan_.cost;
+        if constexpr (skips_runs) {  // run_end_[x]: where the run that holds pixel x ends
+            run_end_.resize(static_cast<size_t>(width));
+            for (int x = width - 1; x >= 0; --x)
+                run_end_[static_cast<size_t>(x)] = x + 1 < width && p[x + 1] == p[x] ? run_end_[static_cast<size_t>(x) + 1] : x + 1;
+        }
         int run_start = 0;
         for (int i = 1; i <= width; ++i) {
             int s = i - 1;
@@ -31,15 +56,32 @@ public:
             int64_t best = runs_.best_value() + 2;
             RowPlan::Step step{runs_.best_position(), false};
 
-            if (int a = i - kShortestAbsolute; a >= 0) absolute_[a & 1].push(a, cost[static_cast<size_t>(a)] - a);
-            for (int parity = 0; parity < 2; ++parity) {
-                WindowMin& w = absolute_[parity];
-                w.drop_before(i - kLongestRun);
-                if (w.empty()) continue;
-                int64_t c = i + 2 + w.best_value() + ((i - parity) & 1);
-                if (c < best) {
-                    best = c;
-                    step = RowPlan::Step{w.best_position(), true};
+            if (skips_runs && i - run_start >= kAbsoluteEndsWithin) {
+                // No absolute run ends or starts in i .. stretch_end, and the window's best stays.
+                const int stretch_end = std::min(run_end_[static_cast<size_t>(s)] - (kAbsoluteStartsWithin - kShortestAbsolute),
+                                                 run_start + kLongestRun);
+                if (stretch_end - i >= kShortestStretch) {
+                    std::fill(cost.begin() + i, cost.begin() + stretch_end + 1, best);
+                    std::fill(plan_.last.begin() + i, plan_.last.begin() + stretch_end + 1, step);
+                    runs_.push(stretch_end - 1, best);  // stands for the pushes of the whole stretch
+                    i = stretch_end;
+                    continue;
+                }
+            }
+
+            if (int a = i - kShortestAbsolute;
+                a >= 0 && (!skips_runs || run_end_[static_cast<size_t>(a)] - a < kAbsoluteStartsWithin))
+                absolute_[a & 1].push(a, cost[static_cast<size_t>(a)] - a);
+            if (!skips_runs || i - run_start < kAbsoluteEndsWithin) {
+                for (int parity = 0; parity < 2; ++parity) {
+                    WindowMin& w = absolute_[parity];
+                    w.drop_before(i - kLongestRun);
+                    if (w.empty()) continue;
+                    int64_t c = i + 2 + w.best_value() + ((i - parity) & 1);
+                    if (c < best) {
+                        best = c;
+                        step = RowPlan::Step{w.best_position(), true};
+                    }
                 }
             }
             cost[static_cast<size_t>(i)] = best;
@@ -49,9 +91,9 @@ public:
         return plan_;
     }
 
-private:
     RowPlan plan_;
     WindowMin runs_, absolute_[2];
+    std::vector<int> run_end_;
 };
 
 void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uint8_t>& out) {

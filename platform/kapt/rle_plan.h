@@ -35,6 +35,14 @@ struct RowPlan {
     }
 };
 
+// Whether at least half of a row's pixels repeat the one `period` before them: then the planners
+// skip through runs; otherwise looking for runs costs more than it saves.
+inline bool mostly_runs(const uint8_t* p, int width, int period) {
+    int same = 0;
+    for (int x = period; x < width; ++x) same += p[x] == p[x - period];
+    return 2 * same >= width;
+}
+
 // Writes the rows bottom first, each as encode_row(row, out) makes it and closed by 00 00 (00 01
 // after the last). A row equal to the one before reuses its bytes: screens repeat rows often
 // (backgrounds, blank lines, borders), and planning one costs far more than comparing it.
