@@ -52,7 +52,7 @@ private:
             if (s >= 2 && p[s] != p[s - 2]) alternating_from = s - 1;
             runs_.push(s, cost[static_cast<size_t>(s)]);
             runs_.drop_before(std::max(alternating_from, i - kLongestRun));
-            int64_t best = runs_.best_value() + 2;
+            int32_t best = runs_.best_value() + 2;
             RowPlan::Step step{runs_.best_position(), false};
 
             if (skips_runs && i - alternating_from >= kAbsoluteEndsWithin) {
@@ -85,7 +85,7 @@ private:
                     WindowMin& w = absolute_[(i + extra) & 3];
                     w.drop_before(i - kLongestAbsolute);  // only the windows asked: the bound only grows
                     if (w.empty()) continue;
-                    int64_t c = (w.best_value() + i + 4 + extra) / 2;
+                    int32_t c = (w.best_value() + i + 4 + extra) / 2;
                     if (c < best) {
                         best = c;
                         step = RowPlan::Step{w.best_position(), true};

@@ -53,7 +53,7 @@ private:
             if (s > 0 && p[s] != p[s - 1]) run_start = s;
             runs_.push(s, cost[static_cast<size_t>(s)]);
             runs_.drop_before(std::max(run_start, i - kLongestRun));
-            int64_t best = runs_.best_value() + 2;
+            int32_t best = runs_.best_value() + 2;
             RowPlan::Step step{runs_.best_position(), false};
 
             if (skips_runs && i - run_start >= kAbsoluteEndsWithin) {
@@ -77,7 +77,7 @@ private:
                     WindowMin& w = absolute_[parity];
                     w.drop_before(i - kLongestRun);
                     if (w.empty()) continue;
-                    int64_t c = i + 2 + w.best_value() + ((i - parity) & 1);
+                    int32_t c = i + 2 + w.best_value() + ((i - parity) & 1);
                     if (c < best) {
                         best = c;
                         step = RowPlan::Step{w.best_position(), true};

@@ -19,7 +19,7 @@ struct RowPlan {
         int start;
         bool absolute;
     };
-    std::vector<int64_t> cost;    // cost[i]: fewest bytes for the first i pixels
+    std::vector<int32_t> cost;    // cost[i]: fewest bytes for the first i pixels (rows are at most 65535 wide)
     std::vector<Step> last;       // last[i]: the step that ends at pixel i
     std::vector<Step> steps;      // the chosen steps, left to right
 
