@@ -61,8 +61,12 @@ private:
                 const int stretch_end = std::min(run_end_[static_cast<size_t>(s)] - (kAbsoluteStartsWithin - kShortestAbsolute),
                                                  run_start + kLongestRun);
                 if (stretch_end - i >= kShortestStretch) {
-                    std::fill(cost.begin() + i, cost.begin() + stretch_end + 1, best);
-                    std::fill(plan_.last.begin() + i, plan_.last.begin() + stretch_end + 1, step);
+                    // Only the stretch's last positions are read again: the next steps start
+                    // absolute runs from 4 back at most, and the window holds its last start.
+                    for (int k = stretch_end - kShortestAbsolute; k <= stretch_end; ++k) {
+                        cost[static_cast<size_t>(k)] = best;
+                        plan_.last[static_cast<size_t>(k)] = step;
+                    }
                     runs_.push(stretch_end - 1, best);  // stands for the pushes of the whole stretch
                     i = stretch_end;
                     continue;

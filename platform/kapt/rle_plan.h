@@ -23,9 +23,12 @@ struct RowPlan {
     std::vector<Step> last;       // last[i]: the step that ends at pixel i
     std::vector<Step> steps;      // the chosen steps, left to right
 
+    // Every position is written before it is read (the planners see to it), so nothing is
+    // cleared: a row costs only what is planned of it.
     void reset(size_t width) {
-        cost.assign(width + 1, 0);
-        last.assign(width + 1, Step{0, false});
+        cost.resize(width + 1);
+        last.resize(width + 1);
+        cost[0] = 0;
     }
     // Follows last[] back from the row's end.
     void collect(int width) {
