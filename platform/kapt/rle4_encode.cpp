@@ -56,10 +56,7 @@ private:
             RowPlan::Step step{runs_.best_position(), false};
 
             if (skips_runs && i - alternating_from >= kAbsoluteEndsWithin) {
-                if (current_end <= s) {
-                    current_end = std::max(s + 1, alternating_from + 2);
-                    while (current_end < width && p[current_end] == p[current_end - 2]) ++current_end;
-                }
+                if (current_end <= s) current_end = repeat_end(p, std::max(s + 1, alternating_from + 2), width, 2);
                 // No absolute run ends or starts in i .. stretch_end, and the window's best stays.
                 const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
                                                  alternating_from + kLongestRun);
@@ -77,10 +74,8 @@ private:
             }
 
             if (int a = i - kShortestAbsolute; a >= 0) {
-                if (skips_runs && alternation_end <= a + 1) {  // pixels a .. alternation_end - 1 take turns
-                    alternation_end = std::max(alternation_end, a + 2);
-                    while (alternation_end < width && p[alternation_end] == p[alternation_end - 2]) ++alternation_end;
-                }
+                if (skips_runs && alternation_end <= a + 1)  // pixels a .. alternation_end - 1 take turns
+                    alternation_end = repeat_end(p, a + 2, width, 2);
                 if (!skips_runs || alternation_end - a < kAbsoluteStartsWithin)
                     absolute_[a & 3].push(a, 2 * cost[static_cast<size_t>(a)] - a);
             }

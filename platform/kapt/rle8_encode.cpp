@@ -42,12 +42,9 @@ private:
         absolute_[0].clear(static_cast<size_t>(width) + 1);
         absolute_[1].clear(static_cast<size_t>(width) + 1);
         auto& cost = plan_.cost;
-        if constexpr (skips_runs) {  // run_end_[x]: where the run that holds pixel x ends
-            run_end_.resize(static_cast<size_t>(width));
-            for (int x = width - 1; x >= 0; --x)
-                run_end_[static_cast<size_t>(x)] = x + 1 < width && p[x + 1] == p[x] ? run_end_[static_cast<size_t>(x) + 1] : x + 1;
-        }
         int run_start = 0;
+        int current_end = 0;  // the end of the run that holds pixel i - 1, once asked for
+        int start_end = 0;    // the end of the run that holds the last absolute start looked at
         for (int i = 1; i <= width; ++i) {
             int s = i - 1;
             if (s > 0 && p[s] != p[s - 1]) run_start = s;
@@ -58,7 +55,8 @@ private:
 
             if (skips_runs && i - run_start >= kAbsoluteEndsWithin) {
                 // No absolute run ends or starts in i .. stretch_end, and the window's best stays.
-                const int stretch_end = std::min(run_end_[static_cast<size_t>(s)] - (kAbsoluteStartsWithin - kShortestAbsolute),
+                if (current_end <= s) current_end = repeat_end(p, s + 1, width, 1);
+                const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
                                                  run_start + kLongestRun);
                 if (stretch_end - i >= kShortestStretch) {
                     // Only the stretch's last positions are read again: the next steps start
@@ -73,9 +71,11 @@ private:
                 }
             }
 
-            if (int a = i - kShortestAbsolute;
-                a >= 0 && (!skips_runs || run_end_[static_cast<size_t>(a)] - a < kAbsoluteStartsWithin))
-                absolute_[a & 1].push(a, cost[static_cast<size_t>(a)] - a);
+            if (int a = i - kShortestAbsolute; a >= 0) {
+                if (skips_runs && start_end <= a) start_end = repeat_end(p, a + 1, width, 1);
+                if (!skips_runs || start_end - a < kAbsoluteStartsWithin)
+                    absolute_[a & 1].push(a, cost[static_cast<size_t>(a)] - a);
+            }
             if (!skips_runs || i - run_start < kAbsoluteEndsWithin) {
                 for (int parity = 0; parity < 2; ++parity) {
                     WindowMin& w = absolute_[parity];
@@ -97,7 +97,6 @@ private:
 
     RowPlan plan_;
     WindowMin runs_, absolute_[2];
-    std::vector<int> run_end_;
 };
 
 void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uint8_t>& out) {
