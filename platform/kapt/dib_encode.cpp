@@ -75,7 +75,7 @@ void write_info_header(ByteSink& sink, int width, int height, int bits, uint32_t
     for (uint32_t c : colours) sink.put_u32(c & 0xFFFFFF);  // B, G, R, 0
 }
 
-PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compression) : picture_(picture) {
+PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compression) : picture_(&picture) {
     layout_.width = picture.width;
     layout_.height = picture.height;
     layout_.bits = bits;
@@ -85,9 +85,21 @@ PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compress
         return;
     }
     indexed_ = quantize_picture(picture, bits);
+    encode(bits, compression);
+}
+
+PreparedDib::PreparedDib(IndexedPicture indexed, int bits, uint32_t compression) : indexed_(std::move(indexed)) {
+    layout_.width = indexed_.width;
+    layout_.height = indexed_.height;
+    layout_.bits = bits;
+    layout_.compression = compression;
+    encode(bits, compression);
+}
+
+void PreparedDib::encode(int bits, uint32_t compression) {
     layout_.colours = static_cast<uint32_t>(indexed_.colours.size());
     if (compression == BI_RGB) {
-        layout_.bits_size = dib_stride(picture.width, bits) * static_cast<size_t>(picture.height);
+        layout_.bits_size = dib_stride(indexed_.width, bits) * static_cast<size_t>(indexed_.height);
         return;
     }
     // The stream's length goes into the header, so the stream is made first.
@@ -100,7 +112,7 @@ PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compress
 void PreparedDib::write(ByteSink& sink) const {
     write_info_header(sink, layout_.width, layout_.height, layout_.bits, layout_.compression,
                       static_cast<uint32_t>(layout_.bits_size), indexed_.colours);
-    if (layout_.bits == 24) write_true_colour_rows(picture_, sink);
+    if (layout_.bits == 24) write_true_colour_rows(*picture_, sink);
     else if (layout_.compression == BI_RGB) write_index_rows(indexed_, layout_.bits, sink);
     else sink.write(stream_);
 }
