@@ -19,21 +19,24 @@ uint32_t NearestColour::distance(uint32_t a, uint32_t b) {
     return d;
 }
 
-NearestColour::NearestColour(std::span<const uint32_t> table)
+NearestColour::NearestColour(std::span<const uint32_t> table, bool many)
     : table_(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(table.size(), 256))),
+      many_(many),
       coarse_cells_(size_t{1} << (3 * (8 - kCoarseShift))),
-      cells_(size_t{1} << (3 * (8 - kCellShift))),
+      cells_(many ? size_t{1} << (3 * (8 - kCellShift)) : 0),
       cache_(kCacheSlots) {}
+
+const NearestColour::Cell& NearestColour::list_coarse_cell(Cell& cell, uint32_t colour) {
+    pool_.resize(table_.size());
+    for (size_t i = 0; i < table_.size(); ++i) pool_[i] = static_cast<uint8_t>(i);
+    list_entries(cell, colour, kCoarseShift);
+    return cell;
+}
 
 const NearestColour::Cell& NearestColour::list_cell(Cell& cell, uint32_t colour) {
     // The entries that can be nearest within a fine cell are among those of the coarse cell that
-    // holds it, which is listed from the whole table once.
-    Cell& coarse = coarse_cells_[((colour >> 12) & 0xF00) | ((colour >> 8) & 0xF0) | ((colour >> 4) & 0xF)];
-    if (!coarse.listed) {
-        pool_.resize(table_.size());
-        for (size_t i = 0; i < table_.size(); ++i) pool_[i] = static_cast<uint8_t>(i);
-        list_entries(coarse, colour, kCoarseShift);
-    }
+    // holds it.
+    const Cell& coarse = coarse_cell_for(colour);
     pool_.clear();
     for (uint32_t k = 0; k < coarse.count; ++k) pool_.push_back(candidates_[coarse.first + k].index);
     list_entries(cell, colour, kCellShift);
@@ -69,6 +72,28 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
     for (size_t k = 0; k < pool_.size(); ++k)
         if (least[k] <= bound) order.push_back((uint64_t{least[k]} << 8) | pool_[k]);
     std::sort(order.begin(), order.end());
+    // When one entry is nearest to all eight corners, it is nearest to the whole cell: the points
+    // an entry wins (ties going to the lowest index) form a convex set. Such a cell lists it alone.
+    auto nearest_at = [&](int r, int g, int b) {
+        uint32_t best = std::numeric_limits<uint32_t>::max();
+        size_t best_index = 0;
+        for (uint64_t key : order) {
+            const auto i = static_cast<size_t>(key & 0xFF);
+            const int dr = r - channel(table_[i], 0), dg = g - channel(table_[i], 1), db = b - channel(table_[i], 2);
+            const auto d = static_cast<uint32_t>(dr * dr + dg * dg + db * db);
+            if (d < best || (d == best && i < best_index)) {
+                best = d;
+                best_index = i;
+            }
+        }
+        return best_index;
+    };
+    const size_t first_corner = nearest_at(low[0], low[1], low[2]);
+    bool alone = order.size() > 1;
+    for (int corner = 1; alone && corner < 8; ++corner)
+        alone = nearest_at(corner & 4 ? high[0] : low[0], corner & 2 ? high[1] : low[1], corner & 1 ? high[2] : low[2]) ==
+                first_corner;
+    if (alone) order.assign(1, first_corner);
     cell.first = static_cast<uint32_t>(candidates_.size());
     for (uint64_t key : order) {
         const auto i = static_cast<size_t>(key & 0xFF);
@@ -83,6 +108,7 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
 uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
     if (table_.empty()) return 0;
     const Cell& cell = cell_for(colour);
+    if (cell.count == 1) return candidates_[cell.first].index;  // the cell's only candidate
     const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
     // The hint's distance bounds the search from the start; whichever entry is nearest is a
     // candidate of the cell, so the answer is the same with any hint.
