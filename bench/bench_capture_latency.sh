@@ -50,17 +50,30 @@ sleep 1
 /usr/bin/python3 - "$wid" "$runs" <<'PYEOF'
 import os, select, statistics, subprocess, sys, time
 wid, runs = sys.argv[1], int(sys.argv[2])
-xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", wid, "-event", "structure"], stdout=subprocess.PIPE, text=True, bufsize=1)
+xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", wid, "-event", "structure"], stdout=subprocess.PIPE)
+# Lines are cut from the raw pipe here: a buffered readline can take in two events at once and
+# leave the second in its buffer, where select() never sees it (the run then waited in vain for a
+# MapNotify that had long come).
+pending = b""
 def next_event(kind, limit):
+    global pending
     end = time.monotonic() + limit
-    while time.monotonic() < end:
-        ready, _, _ = select.select([xev.stdout], [], [], end - time.monotonic())
-        if ready:
-            line = xev.stdout.readline()
-            if os.environ.get("LATENCY_DEBUG"): print("  xev:", line.strip()[:90])
-            if line.startswith(kind):
+    while True:
+        while b"\n" in pending:
+            line, pending = pending.split(b"\n", 1)
+            text = line.decode(errors="replace")
+            if os.environ.get("LATENCY_DEBUG"): print("  xev:", text.strip()[:90])
+            if text.startswith(kind):
                 return time.monotonic()
-    return None
+        left = end - time.monotonic()
+        if left <= 0:
+            return None
+        ready, _, _ = select.select([xev.stdout], [], [], left)
+        if ready:
+            chunk = os.read(xev.stdout.fileno(), 1 << 16)
+            if not chunk:
+                return None
+            pending += chunk
 time.sleep(0.5)
 times, lost = [], 0
 while len(times) < runs:

@@ -6,32 +6,54 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "driver/driver.h"
+#include "virtual/virtual_driver.h"
 #include "imaging.h"
 #include "core/system.h"
 
 namespace {
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t le32(std::span<const uint8_t> b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
+// The input file mapped into memory: no copy into a buffer cleared first.
+class MappedFile {
+public:
+    explicit MappedFile(const char* path) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (1L << 30)) {
+            void* data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (data != MAP_FAILED) bytes_ = {static_cast<const uint8_t*>(data), static_cast<size_t>(st.st_size)};
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (!bytes_.empty()) ::munmap(const_cast<uint8_t*>(bytes_.data()), bytes_.size());
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::span<const uint8_t> bytes() const { return bytes_; }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
 // The picture of an uncompressed bottom-up 24-bit BMP, or null with a message.
 HBITMAP read_bmp24(const char* path) {
-    std::vector<uint8_t> file;
-    if (std::FILE* in = std::fopen(path, "rb")) {
-        std::fseek(in, 0, SEEK_END);
-        const long size = std::ftell(in);
-        std::fseek(in, 0, SEEK_SET);
-        if (size > 0 && size < (1L << 30)) {
-            file.resize(static_cast<size_t>(size));
-            file.resize(std::fread(file.data(), 1, file.size(), in));
-        }
-        std::fclose(in);
-    }
+    MappedFile mapped(path);
+    const std::span<const uint8_t> file = mapped.bytes();
     if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || le32(file, 14) < 40) {
         std::fprintf(stderr, "save_once: %s is not a BMP file\n", path);
         return HBITMAP();
@@ -100,12 +122,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "save_once: unknown compression %s\n", argv[3]);
         return 2;
     }
-    std::string error;
-    auto driver = win16::driver::create_driver("virtual", error);
-    if (!driver) {
-        std::fprintf(stderr, "save_once: %s\n", error.c_str());
-        return 1;
-    }
+    // The virtual display, small: its screen plays no part in a save, and clearing a large one
+    // would only add to the time measured.
+    auto driver = std::make_unique<win16::driver::VirtualDriver>(640, 480);
     win16::boot(std::move(driver));
     const int result = save(argv[1], bits, compression, argv[4]);
     win16::shutdown();

@@ -24,19 +24,26 @@ void write_true_colour_rows(const TruePicture& picture, ByteSink& sink) {
     }
 }
 
-// 1 and 4 bits: the leftmost pixel in the highest bits of each byte. Padding stays zero.
+// 1 and 4 bits: the leftmost pixel in the highest bits of each byte. Padding stays zero. A loop
+// per depth, so that each is a few instructions per pixel.
 void write_index_rows(const IndexedPicture& picture, int bits, ByteSink& sink) {
     std::vector<uint8_t> row(dib_stride(picture.width, bits));
+    const auto width = static_cast<size_t>(picture.width);
     for (int y = picture.height - 1; y >= 0; --y) {
-        std::fill(row.begin(), row.end(), 0);
         const uint8_t* p = picture.row(y);
-        for (int x = 0; x < picture.width; ++x) {
-            auto ux = static_cast<size_t>(x);
-            switch (bits) {
-            case 1: row[ux / 8] |= static_cast<uint8_t>((p[x] & 1) << (7 - ux % 8)); break;
-            case 4: row[ux / 2] |= static_cast<uint8_t>((p[x] & 15) << (ux % 2 ? 0 : 4)); break;
-            default: row[ux] = p[x]; break;
+        switch (bits) {
+        case 1:
+            for (size_t x = 0; x < width; x += 8) {
+                uint8_t byte = 0;
+                for (size_t k = 0; k < 8 && x + k < width; ++k) byte |= static_cast<uint8_t>((p[x + k] & 1) << (7 - k));
+                row[x / 8] = byte;
             }
+            break;
+        case 4:
+            for (size_t x = 0; x + 1 < width; x += 2) row[x / 2] = static_cast<uint8_t>(((p[x] & 15) << 4) | (p[x + 1] & 15));
+            if (width % 2) row[width / 2] = static_cast<uint8_t>((p[width - 1] & 15) << 4);
+            break;
+        default: std::copy(p, p + width, row.begin()); break;
         }
         sink.write(row);
     }
@@ -68,7 +75,7 @@ void write_info_header(ByteSink& sink, int width, int height, int bits, uint32_t
     for (uint32_t c : colours) sink.put_u32(c & 0xFFFFFF);  // B, G, R, 0
 }
 
-PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compression) : picture_(picture) {
+PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compression) : picture_(&picture) {
     layout_.width = picture.width;
     layout_.height = picture.height;
     layout_.bits = bits;
@@ -77,10 +84,22 @@ PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compress
         layout_.bits_size = dib_stride(picture.width, 24) * static_cast<size_t>(picture.height);
         return;
     }
-    indexed_ = index_picture(picture, choose_colour_table(picture, bits));
+    indexed_ = quantize_picture(picture, bits);
+    encode(bits, compression);
+}
+
+PreparedDib::PreparedDib(IndexedPicture indexed, int bits, uint32_t compression) : indexed_(std::move(indexed)) {
+    layout_.width = indexed_.width;
+    layout_.height = indexed_.height;
+    layout_.bits = bits;
+    layout_.compression = compression;
+    encode(bits, compression);
+}
+
+void PreparedDib::encode(int bits, uint32_t compression) {
     layout_.colours = static_cast<uint32_t>(indexed_.colours.size());
     if (compression == BI_RGB) {
-        layout_.bits_size = dib_stride(picture.width, bits) * static_cast<size_t>(picture.height);
+        layout_.bits_size = dib_stride(indexed_.width, bits) * static_cast<size_t>(indexed_.height);
         return;
     }
     // The stream's length goes into the header, so the stream is made first.
@@ -93,7 +112,7 @@ PreparedDib::PreparedDib(const TruePicture& picture, int bits, uint32_t compress
 void PreparedDib::write(ByteSink& sink) const {
     write_info_header(sink, layout_.width, layout_.height, layout_.bits, layout_.compression,
                       static_cast<uint32_t>(layout_.bits_size), indexed_.colours);
-    if (layout_.bits == 24) write_true_colour_rows(picture_, sink);
+    if (layout_.bits == 24) write_true_colour_rows(*picture_, sink);
     else if (layout_.compression == BI_RGB) write_index_rows(indexed_, layout_.bits, sink);
     else sink.write(stream_);
 }

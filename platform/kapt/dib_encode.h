@@ -20,12 +20,16 @@ public:
     // In a format that dib_format_supported accepts. Palette depths get the table that
     // quantize.h describes. The picture must outlive the result (24 bits reads it when written).
     PreparedDib(const TruePicture& picture, int bits, uint32_t compression);
+    // A picture already indexed (exactly, or to a chosen table), for 1, 4 or 8 bits.
+    PreparedDib(IndexedPicture indexed, int bits, uint32_t compression);
 
     const DibLayout& layout() const { return layout_; }
     void write(ByteSink& sink) const;
 
 private:
-    const TruePicture& picture_;
+    void encode(int bits, uint32_t compression);
+
+    const TruePicture* picture_ = nullptr;  // 24 bits
     DibLayout layout_;
     IndexedPicture indexed_;      // palette depths
     std::vector<uint8_t> stream_;  // RLE

@@ -74,6 +74,11 @@ HDIB make_dib(HBITMAP hbm, int bits, DWORD compression, HPALETTE hpal) {
     if (bits != 0 && !kapt::dib_format_supported(bits, compression)) return HDIB();
     if (bits == 24) return true_colour_dib(hbm, hpal);
     try {
+        // A screen's few colours are indexed as its rows are read; only a picture of more colours
+        // than the depth holds is read whole and quantised.
+        if (bits != 0)
+            if (auto exact = kapt::read_bitmap_exactly(hbm, hpal, bits))
+                return to_global_block(kapt::PreparedDib(std::move(*exact), bits, compression));
         auto picture = kapt::read_bitmap(hbm, hpal);
         if (!picture || picture->pixels.size() > kapt::kMaxPixels) return HDIB();
         if (bits == 0) bits = kapt::natural_depth(*picture);

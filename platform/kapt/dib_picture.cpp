@@ -1,6 +1,13 @@
 // Reading a bitmap's pixels through the public GetDIBits.
 #include "dib_picture.h"
 
+#include <algorithm>
+#include <span>
+
+#include "dib_layout.h"
+#include "huge_pages.h"
+#include "quantize.h"
+
 
 namespace kapt {
 
@@ -12,7 +19,10 @@ std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette) {
     TruePicture picture;
     picture.width = bm.bmWidth;
     picture.height = bm.bmHeight;
-    picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    picture.pixels.reserve(count);
+    prefer_huge_pages(picture.pixels.data(), count * sizeof(uint32_t));
+    picture.pixels.resize(count);
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -31,6 +41,40 @@ std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette) {
     DeleteDC(dc);
     if (rows != picture.height) return std::nullopt;
     return picture;  // 32-bit rows come back as blue, green, red and a zero byte: 0x00RRGGBB
+}
+
+std::optional<IndexedPicture> read_bitmap_exactly(HBITMAP bitmap, HPALETTE palette, int bits) {
+    if (!bitmap) return std::nullopt;
+    BITMAP bm{};
+    if (GetObject(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0 ||
+        static_cast<uint64_t>(bm.bmWidth) * static_cast<uint64_t>(bm.bmHeight) > kMaxPixels)
+        return std::nullopt;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = bm.bmWidth;
+    info.bmiHeader.biHeight = -bm.bmHeight;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // Bands of about a quarter of a megabyte: they stay in the cache between reading and indexing.
+    const auto width = static_cast<size_t>(bm.bmWidth);
+    const int band_rows = static_cast<int>(std::max<size_t>(1, (size_t{1} << 16) / width));
+    std::vector<uint32_t> band(width * static_cast<size_t>(band_rows));
+    ExactIndexer indexer(bm.bmWidth, bm.bmHeight, bits);
+    HDC dc = CreateCompatibleDC(HDC());
+    if (!dc) return std::nullopt;
+    HPALETTE old_palette = palette ? SelectPalette(dc, palette, FALSE) : HPALETTE();
+    bool fits = true;
+    for (int first = 0; fits && first < bm.bmHeight; first += band_rows) {
+        const int rows = std::min(band_rows, bm.bmHeight - first);
+        fits = GetDIBits(dc, bitmap, static_cast<UINT>(first), static_cast<UINT>(rows), band.data(), &info,
+                         DIB_RGB_COLORS) == rows &&
+               indexer.add(std::span<const uint32_t>(band.data(), width * static_cast<size_t>(rows)));
+    }
+    if (old_palette) SelectPalette(dc, old_palette, FALSE);
+    DeleteDC(dc);
+    if (!fits) return std::nullopt;
+    return std::move(indexer).finish();
 }
 
 }  // namespace kapt

@@ -30,4 +30,9 @@ struct IndexedPicture {
 // a palette device; display bitmaps here hold true colours, so it changes no pixel.
 std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette);
 
+// The bitmap indexed exactly for a DIB of `bits` (1, 4 or 8), read a band of rows at a time so
+// that its pixels are never all held at once; nothing when it has more colours than the depth
+// holds, or cannot be read.
+std::optional<IndexedPicture> read_bitmap_exactly(HBITMAP bitmap, HPALETTE palette, int bits);
+
 }  // namespace kapt

@@ -2,6 +2,8 @@
 #include "quantize.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "quantize_nearest.h"
 
@@ -35,6 +37,69 @@ std::vector<uint32_t> exact_table(std::vector<ColourCount> colours, int bits) {
 }
 
 }  // namespace
+
+int ExactIndexer::FewColours::number_of(uint32_t colour, size_t most) {
+    for (size_t s = slot(colour);; s = (s + 1) & (kSlots - 1)) {
+        if (keys_[s] == colour + 1) return numbers_[s];
+        if (keys_[s] == 0) {
+            if (colours_.size() == most) return -1;
+            keys_[s] = colour + 1;
+            numbers_[s] = static_cast<uint8_t>(colours_.size());
+            colours_.push_back(ColourCount{colour, 0});
+            return numbers_[s];
+        }
+    }
+}
+
+ExactIndexer::ExactIndexer(int width, int height, int bits) : bits_(bits) {
+    out_.width = width;
+    out_.height = height;
+    out_.indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+bool ExactIndexer::add(std::span<const uint32_t> pixels) {
+    if (pixels.size() > out_.indices.size() - done_) return false;
+    const size_t most = size_t{1} << bits_;
+    uint8_t* index = out_.indices.data() + done_;
+    const uint32_t* pixel = pixels.data();
+    const uint32_t* const end = pixel + pixels.size();
+    while (pixel != end) {  // a run of one colour at a time
+        const uint32_t colour = *pixel & 0xFFFFFF;
+        const uint32_t* run_end = pixel + 1;
+        while (run_end != end && (*run_end & 0xFFFFFF) == colour) ++run_end;
+        const int number = few_.number_of(colour, most);
+        if (number < 0) return false;
+        const auto length = static_cast<size_t>(run_end - pixel);
+        counts_[static_cast<size_t>(number)] += length;
+        std::memset(index, number, length);
+        index += length;
+        pixel = run_end;
+    }
+    done_ += pixels.size();
+    return true;
+}
+
+IndexedPicture ExactIndexer::finish() && {
+    std::vector<ColourCount>& colours = few_.colours();
+    for (size_t i = 0; i < colours.size(); ++i) colours[i].count = static_cast<uint32_t>(counts_[i]);
+    out_.colours = exact_table(colours, bits_);
+    std::array<uint8_t, 256> place{};
+    bool in_order = true;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        auto at = std::find(out_.colours.begin(), out_.colours.end(), colours[i].colour) - out_.colours.begin();
+        place[i] = static_cast<uint8_t>(at);
+        in_order = in_order && place[i] == i;
+    }
+    if (!in_order)
+        for (uint8_t& i : out_.indices) i = place[i];
+    return std::move(out_);
+}
+
+IndexedPicture quantize_picture(const TruePicture& picture, int bits) {
+    ExactIndexer exact(picture.width, picture.height, bits);
+    if (exact.add(picture.pixels)) return std::move(exact).finish();
+    return index_picture(picture, choose_colour_table(picture, bits));
+}
 
 std::vector<uint32_t> choose_colour_table(const TruePicture& picture, int bits) {
     size_t most = size_t{1} << bits;

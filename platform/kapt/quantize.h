@@ -24,6 +24,7 @@
 // the same colour always maps to the same entry.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -72,5 +73,44 @@ std::vector<uint32_t> choose_colour_table(const TruePicture& picture, int bits);
 
 // Each pixel replaced by the index of its nearest table entry.
 IndexedPicture index_picture(const TruePicture& picture, std::vector<uint32_t> table);
+
+// A picture whose colours fit the depth, counted and indexed in one pass as its pixels come (all
+// at once, or a band of rows at a time), numbering colours as they are met; the numbers are turned
+// into the exact table's order at the end.
+class ExactIndexer {
+public:
+    ExactIndexer(int width, int height, int bits);
+    // The next pixels, rows top first; false once there are more colours than the depth holds
+    // (or more pixels than the picture).
+    bool add(std::span<const uint32_t> pixels);
+    // The indexed picture, once every pixel was added.
+    IndexedPicture finish() &&;
+
+private:
+    // A small open-addressing table, since a screen repeats a handful of colours endlessly.
+    class FewColours {
+    public:
+        // The colour's number, or -1 when it would be one more than `most`.
+        int number_of(uint32_t colour, size_t most);
+        std::vector<ColourCount>& colours() { return colours_; }
+
+    private:
+        static constexpr size_t kSlots = 1024;  // at most a quarter full
+        static size_t slot(uint32_t colour) { return ((colour * 0x9E3779B1u) >> 22) & (kSlots - 1); }
+        std::array<uint32_t, kSlots> keys_{};  // colour + 1; 0 is an empty slot
+        std::array<uint8_t, kSlots> numbers_{};
+        std::vector<ColourCount> colours_;
+    };
+
+    int bits_;
+    IndexedPicture out_;
+    size_t done_ = 0;
+    FewColours few_;
+    std::array<uint64_t, 256> counts_{};
+};
+
+// The picture as a DIB of 1, 4 or 8 bits takes it: choose_colour_table, then index_picture. A
+// picture whose colours fit is counted and indexed in the same pass (screens mostly).
+IndexedPicture quantize_picture(const TruePicture& picture, int bits);
 
 }  // namespace kapt

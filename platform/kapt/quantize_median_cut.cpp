@@ -106,7 +106,7 @@ std::pair<Box, Box> split(std::vector<ColourCount>& h, const Box& box) {
 // Moves each entry from `first_free` on to the mean of the colours nearest to it; entries before
 // it stay where they are, and an entry nobody chose stays too. True when no entry moved.
 bool refine(const std::vector<ColourCount>& h, std::vector<uint32_t>& table, size_t first_free) {
-    NearestColour nearest(table);
+    NearestColour nearest(table, false);  // one lookup per colour of the histogram
     std::vector<Moments> groups(table.size());
     for (const ColourCount& e : h) groups[nearest.search(e.colour)].add(e);
     bool settled = true;

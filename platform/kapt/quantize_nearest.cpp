@@ -19,57 +19,96 @@ uint32_t NearestColour::distance(uint32_t a, uint32_t b) {
     return d;
 }
 
-NearestColour::NearestColour(std::span<const uint32_t> table)
+NearestColour::NearestColour(std::span<const uint32_t> table, bool many)
     : table_(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(table.size(), 256))),
-      cells_(size_t{1} << (3 * (8 - kCellShift))),
+      many_(many),
+      coarse_cells_(size_t{1} << (3 * (8 - kCoarseShift))),
+      cells_(many ? size_t{1} << (3 * (8 - kCellShift)) : 0),
       cache_(kCacheSlots) {}
 
-const NearestColour::Cell& NearestColour::cell_for(uint32_t colour) {
-    constexpr int kSide = 1 << kCellShift;
+const NearestColour::Cell& NearestColour::list_coarse_cell(Cell& cell, uint32_t colour) {
+    pool_.resize(table_.size());
+    for (size_t i = 0; i < table_.size(); ++i) pool_[i] = static_cast<uint8_t>(i);
+    list_entries(cell, colour, kCoarseShift);
+    return cell;
+}
+
+const NearestColour::Cell& NearestColour::list_cell(Cell& cell, uint32_t colour) {
+    // The entries that can be nearest within a fine cell are among those of the coarse cell that
+    // holds it.
+    const Cell& coarse = coarse_cell_for(colour);
+    pool_.clear();
+    for (uint32_t k = 0; k < coarse.count; ++k) pool_.push_back(candidates_[coarse.first + k].index);
+    list_entries(cell, colour, kCellShift);
+    return cell;
+}
+
+void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
+    const int side = 1 << shift;
     int low[3], high[3];
-    size_t key = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        int c = channel(colour, axis) >> kCellShift;
-        key = (key << (8 - kCellShift)) | static_cast<size_t>(c);
-        low[axis] = c * kSide;
-        high[axis] = low[axis] + kSide - 1;
+        low[axis] = (channel(colour, axis) >> shift) * side;
+        high[axis] = low[axis] + side - 1;
     }
-    Cell& cell = cells_[key];
-    if (cell.listed) return cell;
     // For each entry: its least distance to the cell and its greatest (to the farthest corner).
     std::vector<uint32_t>& least = least_;
-    least.resize(table_.size());
+    least.resize(pool_.size());
     uint32_t bound = std::numeric_limits<uint32_t>::max();
-    for (size_t i = 0; i < table_.size(); ++i) {
+    for (size_t k = 0; k < pool_.size(); ++k) {
         uint32_t near = 0, far = 0;
         for (int axis = 0; axis < 3; ++axis) {
-            int v = channel(table_[i], axis);
+            int v = channel(table_[pool_[k]], axis);
             int inside = std::clamp(v, low[axis], high[axis]);
             int farthest = std::max(v - low[axis], high[axis] - v);
             near += static_cast<uint32_t>((v - inside) * (v - inside));
             far += static_cast<uint32_t>(farthest * farthest);
         }
-        least[i] = near;
+        least[k] = near;
         bound = std::min(bound, far);
     }
+    // Sorted as plain numbers, (least << 8) | index: the same order, far quicker than by fields.
+    std::vector<uint64_t>& order = order_;
+    order.clear();
+    for (size_t k = 0; k < pool_.size(); ++k)
+        if (least[k] <= bound) order.push_back((uint64_t{least[k]} << 8) | pool_[k]);
+    std::sort(order.begin(), order.end());
+    // When one entry is nearest to all eight corners, it is nearest to the whole cell: the points
+    // an entry wins (ties going to the lowest index) form a convex set. Such a cell lists it alone.
+    auto nearest_at = [&](int r, int g, int b) {
+        uint32_t best = std::numeric_limits<uint32_t>::max();
+        size_t best_index = 0;
+        for (uint64_t key : order) {
+            const auto i = static_cast<size_t>(key & 0xFF);
+            const int dr = r - channel(table_[i], 0), dg = g - channel(table_[i], 1), db = b - channel(table_[i], 2);
+            const auto d = static_cast<uint32_t>(dr * dr + dg * dg + db * db);
+            if (d < best || (d == best && i < best_index)) {
+                best = d;
+                best_index = i;
+            }
+        }
+        return best_index;
+    };
+    const size_t first_corner = nearest_at(low[0], low[1], low[2]);
+    bool alone = order.size() > 1;
+    for (int corner = 1; alone && corner < 8; ++corner)
+        alone = nearest_at(corner & 4 ? high[0] : low[0], corner & 2 ? high[1] : low[1], corner & 1 ? high[2] : low[2]) ==
+                first_corner;
+    if (alone) order.assign(1, first_corner);
     cell.first = static_cast<uint32_t>(candidates_.size());
-    for (size_t i = 0; i < table_.size(); ++i)
-        if (least[i] <= bound)
-            candidates_.push_back(Candidate{least[i], static_cast<int16_t>(channel(table_[i], 0)),
-                                            static_cast<int16_t>(channel(table_[i], 1)),
-                                            static_cast<int16_t>(channel(table_[i], 2)), static_cast<uint8_t>(i)});
-    auto begin = candidates_.begin() + cell.first;
-    std::sort(begin, candidates_.end(), [](const Candidate& a, const Candidate& b) {
-        return a.least != b.least ? a.least < b.least : a.index < b.index;
-    });
+    for (uint64_t key : order) {
+        const auto i = static_cast<size_t>(key & 0xFF);
+        candidates_.push_back(Candidate{static_cast<uint32_t>(key >> 8), static_cast<int16_t>(channel(table_[i], 0)),
+                                        static_cast<int16_t>(channel(table_[i], 1)),
+                                        static_cast<int16_t>(channel(table_[i], 2)), static_cast<uint8_t>(i)});
+    }
     cell.count = static_cast<uint16_t>(candidates_.size() - cell.first);
     cell.listed = true;
-    return cell;
 }
 
 uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
     if (table_.empty()) return 0;
     const Cell& cell = cell_for(colour);
+    if (cell.count == 1) return candidates_[cell.first].index;  // the cell's only candidate
     const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
     // The hint's distance bounds the search from the start; whichever entry is nearest is a
     // candidate of the cell, so the answer is the same with any hint.

@@ -14,7 +14,9 @@ namespace kapt {
 
 class NearestColour {
 public:
-    explicit NearestColour(std::span<const uint32_t> table);
+    // `many` lookups to come (a whole picture's pixels) are worth finer cells, whose lists cost
+    // more to make and less to search.
+    explicit NearestColour(std::span<const uint32_t> table, bool many = true);
 
     // The index of the nearest entry in squared RGB distance; among equally near ones the lowest.
     uint8_t index_of(uint32_t colour) {
@@ -53,16 +55,36 @@ private:
         int16_t r, g, b;
         uint8_t index;
     };
-    static constexpr int kCellShift = 4;  // cells 16 values wide
+    static constexpr int kCoarseShift = 4;  // cells 16 values wide, listed from the whole table
+    static constexpr int kCellShift = 3;    // cells 8 values wide, listed from their coarse cell
     static constexpr size_t kCacheSlots = 1u << 14;
 
-    const Cell& cell_for(uint32_t colour);
+    // Looked up for every search, so kept to a few instructions; a list is made on first use.
+    const Cell& cell_for(uint32_t colour) {
+        if (!many_) return coarse_cell_for(colour);
+        static_assert(kCellShift == 3, "the key below takes the top five bits of each channel");
+        Cell& cell = cells_[((colour >> 9) & 0x7C00) | ((colour >> 6) & 0x3E0) | ((colour >> 3) & 0x1F)];
+        return cell.listed ? cell : list_cell(cell, colour);
+    }
+    const Cell& coarse_cell_for(uint32_t colour) {
+        static_assert(kCoarseShift == 4, "the key below takes the top four bits of each channel");
+        Cell& cell = coarse_cells_[((colour >> 12) & 0xF00) | ((colour >> 8) & 0xF0) | ((colour >> 4) & 0xF)];
+        return cell.listed ? cell : list_coarse_cell(cell, colour);
+    }
+    const Cell& list_cell(Cell& cell, uint32_t colour);
+    const Cell& list_coarse_cell(Cell& cell, uint32_t colour);
+    // Lists the entries of pool_ that can be nearest within the cell of 2^shift values a side.
+    void list_entries(Cell& cell, uint32_t colour, int shift);
 
     std::vector<uint32_t> table_;
+    bool many_;
+    std::vector<Cell> coarse_cells_;
     std::vector<Cell> cells_;
     std::vector<Candidate> candidates_;
     std::vector<Slot> cache_;
     std::vector<uint32_t> least_;  // room for cell_for
+    std::vector<uint64_t> order_;  // room for cell_for
+    std::vector<uint8_t> pool_;    // room for cell_for
     uint8_t last_ = 0;
 };
 

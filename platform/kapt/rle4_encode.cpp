@@ -12,6 +12,18 @@ constexpr int kLongestRun = 255;
 constexpr int kLongestAbsolute = 254;  // even lengths only
 constexpr int kShortestAbsolute = 4;
 
+// Inside a long alternation (one colour or two taking turns) an absolute run never helps: one that
+// ends 7 or more pixels into it costs no less than stopping it 4 pixels after its start, or where
+// the alternation begins, and covering the rest with an encoded run; one that starts with 8 or more
+// pixels of it costs no less than an encoded run of 4 followed by the rest. Some shortest plan
+// keeps clear of both, so the planner skips them: screens are long runs mostly.
+constexpr int kAbsoluteEndsWithin = 7;
+constexpr int kAbsoluteStartsWithin = 8;
+// Deeper still, every position's best is an encoded run from the cheapest start in the
+// alternation, and that start stays the same for as long as the window of 255 reaches back to the
+// alternation's start: such a stretch is filled at once.
+constexpr int kShortestStretch = 4;
+
 class Rle4Planner {
 public:
     // Encoded run s..i: 2 bytes, for any s from which the pixels alternate between two values up
@@ -20,28 +32,63 @@ public:
     // count, 2 + 2 * ceil(n / 4) bytes in all. Doubled, that is (2 cost[s] - s) + i + 4, plus 2
     // when n % 4 == 2: one window per s mod 4.
     const RowPlan& plan(const uint8_t* p, int width) {
+        return mostly_runs(p, width, 2) ? plan_row<true>(p, width) : plan_row<false>(p, width);
+    }
+
+private:
+    // Without `skips_runs` every position is planned in full, which is quicker where alternations
+    // are short (a photo); the plan is a shortest one either way.
+    template <bool skips_runs>
+    const RowPlan& plan_row(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
         runs_.clear(static_cast<size_t>(width) + 1);
         for (WindowMin& w : absolute_) w.clear(static_cast<size_t>(width) + 1);
         auto& cost = plan_.cost;
         int alternating_from = 0;
+        int alternation_end = 0;  // the end of the alternation from the last start looked at
+        int current_end = 0;      // the end of the alternation that holds pixel i - 1
         for (int i = 1; i <= width; ++i) {
             int s = i - 1;
             if (s >= 2 && p[s] != p[s - 2]) alternating_from = s - 1;
             runs_.push(s, cost[static_cast<size_t>(s)]);
             runs_.drop_before(std::max(alternating_from, i - kLongestRun));
-            int64_t best = runs_.best_value() + 2;
+            int32_t best = runs_.best_value() + 2;
             RowPlan::Step step{runs_.best_position(), false};
 
-            if (int a = i - kShortestAbsolute; a >= 0) absolute_[a & 3].push(a, 2 * cost[static_cast<size_t>(a)] - a);
-            for (int extra : {0, 2}) {
-                WindowMin& w = absolute_[(i + extra) & 3];
-                w.drop_before(i - kLongestAbsolute);  // only the windows asked: the bound only grows
-                if (w.empty()) continue;
-                int64_t c = (w.best_value() + i + 4 + extra) / 2;
-                if (c < best) {
-                    best = c;
-                    step = RowPlan::Step{w.best_position(), true};
+            if (skips_runs && i - alternating_from >= kAbsoluteEndsWithin) {
+                if (current_end <= s) current_end = repeat_end(p, std::max(s + 1, alternating_from + 2), width, 2);
+                // No absolute run ends or starts in i .. stretch_end, and the window's best stays.
+                const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
+                                                 alternating_from + kLongestRun);
+                if (stretch_end - i >= kShortestStretch) {
+                    // Only the stretch's last positions are read again: the next steps start
+                    // absolute runs from 4 back at most, and the window holds its last start.
+                    for (int k = stretch_end - kShortestAbsolute; k <= stretch_end; ++k) {
+                        cost[static_cast<size_t>(k)] = best;
+                        plan_.last[static_cast<size_t>(k)] = step;
+                    }
+                    runs_.push(stretch_end - 1, best);  // stands for the pushes of the whole stretch
+                    i = stretch_end;
+                    continue;
+                }
+            }
+
+            if (int a = i - kShortestAbsolute; a >= 0) {
+                if (skips_runs && alternation_end <= a + 1)  // pixels a .. alternation_end - 1 take turns
+                    alternation_end = repeat_end(p, a + 2, width, 2);
+                if (!skips_runs || alternation_end - a < kAbsoluteStartsWithin)
+                    absolute_[a & 3].push(a, 2 * cost[static_cast<size_t>(a)] - a);
+            }
+            if (!skips_runs || i - alternating_from < kAbsoluteEndsWithin) {
+                for (int extra : {0, 2}) {
+                    WindowMin& w = absolute_[(i + extra) & 3];
+                    w.drop_before(i - kLongestAbsolute);  // only the windows asked: the bound only grows
+                    if (w.empty()) continue;
+                    int32_t c = (w.best_value() + i + 4 + extra) / 2;
+                    if (c < best) {
+                        best = c;
+                        step = RowPlan::Step{w.best_position(), true};
+                    }
                 }
             }
             cost[static_cast<size_t>(i)] = best;
@@ -51,7 +98,6 @@ public:
         return plan_;
     }
 
-private:
     RowPlan plan_;
     WindowMin runs_, absolute_[4];
 };

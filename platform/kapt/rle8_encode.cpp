@@ -11,35 +11,81 @@ namespace {
 constexpr int kLongestRun = 255;
 constexpr int kShortestAbsolute = 3;
 
+// Inside a long run of one colour an absolute run never helps: one that ends 5 or more pixels into
+// the run costs no less than stopping it at the run's start (or 2 pixels later, to keep it 3 long)
+// and covering the rest with an encoded run; one that starts with 6 or more pixels of a run costs
+// more than an encoded run up to near the run's end followed by the absolute. A plan keeping
+// clear of both is still a shortest one, so the planner skips them: screens are long runs mostly.
+constexpr int kAbsoluteEndsWithin = 5;
+constexpr int kAbsoluteStartsWithin = 6;
+// Deeper still, every position's best is an encoded run from the cheapest start in the run, and
+// that start stays the same for as long as the window of 255 reaches back to the run's start: such
+// a stretch is filled at once.
+constexpr int kShortestStretch = 4;
+
 class Rle8Planner {
 public:
     // Encoded run s..i: 2 bytes, for s within the run of equal pixels that ends at i - 1.
     // Absolute run s..i of n = i - s pixels, 3 <= n <= 255: 2 + n bytes, one more when n is odd;
     // written as i + 2 + (cost[s] - s) (+1), so one window per parity of s finds the best s.
     const RowPlan& plan(const uint8_t* p, int width) {
+        return mostly_runs(p, width, 1) ? plan_row<true>(p, width) : plan_row<false>(p, width);
+    }
+
+private:
+    // Without `skips_runs` every position is planned in full, which is quicker where runs are
+    // short (a photo); the plan is a shortest one either way.
+    template <bool skips_runs>
+    const RowPlan& plan_row(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
         runs_.clear(static_cast<size_t>(width) + 1);
         absolute_[0].clear(static_cast<size_t>(width) + 1);
         absolute_[1].clear(static_cast<size_t>(width) + 1);
         auto& cost = plan_.cost;
         int run_start = 0;
+        int current_end = 0;  // the end of the run that holds pixel i - 1, once asked for
+        int start_end = 0;    // the end of the run that holds the last absolute start looked at
         for (int i = 1; i <= width; ++i) {
             int s = i - 1;
             if (s > 0 && p[s] != p[s - 1]) run_start = s;
             runs_.push(s, cost[static_cast<size_t>(s)]);
             runs_.drop_before(std::max(run_start, i - kLongestRun));
-            int64_t best = runs_.best_value() + 2;
+            int32_t best = runs_.best_value() + 2;
             RowPlan::Step step{runs_.best_position(), false};
 
-            if (int a = i - kShortestAbsolute; a >= 0) absolute_[a & 1].push(a, cost[static_cast<size_t>(a)] - a);
-            for (int parity = 0; parity < 2; ++parity) {
-                WindowMin& w = absolute_[parity];
-                w.drop_before(i - kLongestRun);
-                if (w.empty()) continue;
-                int64_t c = i + 2 + w.best_value() + ((i - parity) & 1);
-                if (c < best) {
-                    best = c;
-                    step = RowPlan::Step{w.best_position(), true};
+            if (skips_runs && i - run_start >= kAbsoluteEndsWithin) {
+                // No absolute run ends or starts in i .. stretch_end, and the window's best stays.
+                if (current_end <= s) current_end = repeat_end(p, s + 1, width, 1);
+                const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
+                                                 run_start + kLongestRun);
+                if (stretch_end - i >= kShortestStretch) {
+                    // Only the stretch's last positions are read again: the next steps start
+                    // absolute runs from 4 back at most, and the window holds its last start.
+                    for (int k = stretch_end - kShortestAbsolute; k <= stretch_end; ++k) {
+                        cost[static_cast<size_t>(k)] = best;
+                        plan_.last[static_cast<size_t>(k)] = step;
+                    }
+                    runs_.push(stretch_end - 1, best);  // stands for the pushes of the whole stretch
+                    i = stretch_end;
+                    continue;
+                }
+            }
+
+            if (int a = i - kShortestAbsolute; a >= 0) {
+                if (skips_runs && start_end <= a) start_end = repeat_end(p, a + 1, width, 1);
+                if (!skips_runs || start_end - a < kAbsoluteStartsWithin)
+                    absolute_[a & 1].push(a, cost[static_cast<size_t>(a)] - a);
+            }
+            if (!skips_runs || i - run_start < kAbsoluteEndsWithin) {
+                for (int parity = 0; parity < 2; ++parity) {
+                    WindowMin& w = absolute_[parity];
+                    w.drop_before(i - kLongestRun);
+                    if (w.empty()) continue;
+                    int32_t c = i + 2 + w.best_value() + ((i - parity) & 1);
+                    if (c < best) {
+                        best = c;
+                        step = RowPlan::Step{w.best_position(), true};
+                    }
                 }
             }
             cost[static_cast<size_t>(i)] = best;
@@ -49,7 +95,6 @@ public:
         return plan_;
     }
 
-private:
     RowPlan plan_;
     WindowMin runs_, absolute_[2];
 };

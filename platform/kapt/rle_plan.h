@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -19,13 +20,16 @@ struct RowPlan {
         int start;
         bool absolute;
     };
-    std::vector<int64_t> cost;    // cost[i]: fewest bytes for the first i pixels
+    std::vector<int32_t> cost;    // cost[i]: fewest bytes for the first i pixels (rows are at most 65535 wide)
     std::vector<Step> last;       // last[i]: the step that ends at pixel i
     std::vector<Step> steps;      // the chosen steps, left to right
 
+    // Every position is written before it is read (the planners see to it), so nothing is
+    // cleared: a row costs only what is planned of it.
     void reset(size_t width) {
-        cost.assign(width + 1, 0);
-        last.assign(width + 1, Step{0, false});
+        cost.resize(width + 1);
+        last.resize(width + 1);
+        cost[0] = 0;
     }
     // Follows last[] back from the row's end.
     void collect(int width) {
@@ -34,6 +38,34 @@ struct RowPlan {
         std::reverse(steps.begin(), steps.end());
     }
 };
+
+// Whether about half of a row's pixels or more repeat the one `period` before them (every fourth
+// is looked at): then the planners skip through runs; otherwise looking for runs costs more than
+// it saves.
+inline bool mostly_runs(const uint8_t* p, int width, int period) {
+    int same = 0;
+    for (int x = period; x < width; x += 4) same += p[x] == p[x - period];
+    return 8 * same >= width;
+}
+
+// The first position from `from` on (at least `period` past the row's start) whose pixel differs
+// from the one `period` before it, or the width: the end of the run (period 1) or of the
+// alternation (period 2) that holds `from - period`. Eight pixels at a time, since runs on a
+// screen are long.
+inline int repeat_end(const uint8_t* p, int from, int width, int period) {
+    int x = from;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t here, before;
+        std::memcpy(&here, p + x, 8);
+        std::memcpy(&before, p + x - period, 8);
+        if (const uint64_t differ = here ^ before) {
+            // The lowest differing byte in memory order.
+            return x + (std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ)) / 8;
+        }
+    }
+    while (x < width && p[x] == p[x - period]) ++x;
+    return x;
+}
 
 // Writes the rows bottom first, each as encode_row(row, out) makes it and closed by 00 00 (00 01
 // after the last). A row equal to the one before reuses its bytes: screens repeat rows often

@@ -17,7 +17,7 @@ public:
         head_ = tail_ = 0;
     }
     // Positions come in increasing order.
-    void push(int position, int64_t value) {
+    void push(int position, int32_t value) {
         while (tail_ > head_ && items_[tail_ - 1].value >= value) --tail_;
         items_[tail_++] = Item{position, value};
     }
@@ -26,12 +26,12 @@ public:
     }
     bool empty() const { return head_ == tail_; }
     int best_position() const { return items_[head_].position; }
-    int64_t best_value() const { return items_[head_].value; }
+    int32_t best_value() const { return items_[head_].value; }
 
 private:
     struct Item {
         int position;
-        int64_t value;
+        int32_t value;
     };
     std::vector<Item> items_;
     size_t head_ = 0, tail_ = 0;

@@ -110,10 +110,10 @@ TEST(MakeDib, PicksTheLeastDepthThatHoldsEveryColourAndLosesNone) {
 }
 
 // Pictures whose colours fit: every format gives them back exactly, at every size, odd widths
-// and single pixels included.
+// and single pixels included, and a picture read in several bands of rows with a short last one.
 TEST(MakeDibFormat, LosslessAtEveryFormatWhenTheColoursFit) {
     win16::testing::ScopedSystem sys(640, 480);
-    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {2, 2}, {3, 2}, {5, 3}, {7, 4}, {33, 9}, {64, 5}, {257, 3}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {2, 2}, {3, 2}, {5, 3}, {7, 4}, {33, 9}, {64, 5}, {257, 3}, {1500, 131}};
     for (Format f : kFormats) {
         for (auto [w, h] : sizes) {
             int most = f.bits == 24 ? 1000 : 1 << f.bits;

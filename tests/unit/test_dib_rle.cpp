@@ -129,13 +129,24 @@ TEST(RleEncoder, FewestBytesAndEveryRuleOnManyRows) {
     int checked = 0;
     for (uint32_t compression : {BI_RLE8, BI_RLE4}) {
         bool rle4 = compression == BI_RLE4;
-        for (int trial = 0; trial < 160; ++trial) {
-            int width = trial < 40 ? 1 + trial : 1 + static_cast<int>(rng() % (trial < 140 ? 90 : 700));
+        for (int trial = 0; trial < 200; ++trial) {
+            int width = trial < 40 ? 1 + trial : 1 + static_cast<int>(rng() % (trial < 140 ? 90 : trial < 160 ? 700 : 1200));
             int alphabet = (trial % 3 == 0) ? 2 : (trial % 3 == 1 ? 3 : 16);
             int height = 1 + static_cast<int>(rng() % 3);
             std::vector<std::vector<uint8_t>> rows;
             for (int y = 0; y < height; ++y) {
                 std::vector<uint8_t> row;
+                // Screen-like rows: long runs or alternations (which the planners skip through)
+                // with a few pixels of noise between them, near where the skipping stops.
+                while (trial >= 160 && static_cast<int>(row.size()) < width) {
+                    int n = 5 + static_cast<int>(rng() % 300), noise = 1 + static_cast<int>(rng() % 8);
+                    bool alternate = rle4 && rng() % 2;
+                    auto a = static_cast<uint8_t>(rng() % static_cast<unsigned>(alphabet)),
+                         b = static_cast<uint8_t>(rng() % static_cast<unsigned>(alphabet));
+                    for (int k = 0; k < n + noise && static_cast<int>(row.size()) < width; ++k)
+                        row.push_back(k >= n ? static_cast<uint8_t>(rng() % static_cast<unsigned>(alphabet))
+                                             : (alternate && (k & 1)) ? b : a);
+                }
                 // Runs, two-colour alternations and noise, in random stretches.
                 while (static_cast<int>(row.size()) < width) {
                     int kind = static_cast<int>(rng() % 3), n = 1 + static_cast<int>(rng() % (trial >= 140 ? 400 : 9));
@@ -158,7 +169,7 @@ TEST(RleEncoder, FewestBytesAndEveryRuleOnManyRows) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 320);
+    EXPECT_EQ(checked, 400);
 }
 
 // Long rows: runs longer than 255 split, an alternation as long as the row.

@@ -143,6 +143,10 @@ TEST_F(Objects, BitmapBitsUseThePlatformLayout) {
     EXPECT_EQ(out[3], 0);
     EXPECT_EQ(out[4], 0x03);
     EXPECT_EQ(GetBitmapBits(colour, 3, out), 3);
+    // Setting part of a pixel keeps the rest of it.
+    const uint8_t more_bits[6] = {0x60, 0x50, 0x40, 0x77, 0x06, 0x05};
+    EXPECT_EQ(SetBitmapBits(colour, 6, more_bits), 6);
+    EXPECT_EQ(win16::gdi::bitmap_pixels(colour)->pixels, (std::vector<uint32_t>{0x405060, 0x010506}));
 
     EXPECT_FALSE(CreateBitmap(0, 5, 1, 1, nullptr));
     EXPECT_FALSE(CreateBitmap(40000, 5, 1, 1, nullptr));

@@ -30,19 +30,15 @@ HBITMAP new_bitmap(int width, int height, bool mono) {
     }
 }
 
-// Copies up to count bytes between the bitmap and its packed form; returns the bytes done.
+// Copies up to count bytes between a monochrome bitmap and its packed form; returns the bytes done.
 template <class Visit>
 size_t for_each_packed_byte(PixelBuffer& p, size_t count, Visit visit) {
     size_t total = std::min(count, bitmap_bytes(p));
-    if (p.monochrome) {
-        size_t row_bytes = mono_row_bytes(p.width);
-        for (size_t i = 0; i < total; ++i) {
-            int y = static_cast<int>(i / row_bytes);
-            int x0 = static_cast<int>(i % row_bytes) * 8;
-            visit(i, p.row(y), x0, std::min(8, std::max(0, p.width - x0)));
-        }
-    } else {
-        for (size_t i = 0; i < total; ++i) visit(i, nullptr, 0, 0);
+    size_t row_bytes = mono_row_bytes(p.width);
+    for (size_t i = 0; i < total; ++i) {
+        int y = static_cast<int>(i / row_bytes);
+        int x0 = static_cast<int>(i % row_bytes) * 8;
+        visit(i, p.row(y), x0, std::min(8, std::max(0, p.width - x0)));
     }
     return total;
 }
@@ -97,18 +93,27 @@ LONG GetBitmapBits(HBITMAP hbm, LONG count, void FAR* bits) {
     if (!pixels || !bits || count <= 0) return 0;
     auto* out = static_cast<uint8_t*>(bits);
     PixelBuffer& p = *pixels;
+    if (!p.monochrome) {
+        // Blue, green, red and a zero byte per pixel: whole pixels at a time (a screen is a
+        // hundred megabytes), then what is left of the last one.
+        const size_t total = std::min(static_cast<size_t>(count), bitmap_bytes(p));
+        const size_t whole = total / 4;
+        for (size_t k = 0; k < whole; ++k) {
+            const uint32_t pixel = p.pixels[k];
+            out[4 * k] = static_cast<uint8_t>(pixel);
+            out[4 * k + 1] = static_cast<uint8_t>(pixel >> 8);
+            out[4 * k + 2] = static_cast<uint8_t>(pixel >> 16);
+            out[4 * k + 3] = 0;
+        }
+        for (size_t i = 4 * whole; i < total; ++i) out[i] = i % 4 == 3 ? 0 : static_cast<uint8_t>(p.pixels[i / 4] >> (8 * (i % 4)));
+        return static_cast<LONG>(total);
+    }
     size_t done = for_each_packed_byte(p, static_cast<size_t>(count),
                                        [&](size_t i, const uint32_t* row, int x0, int n) {
-        if (p.monochrome) {
-            uint8_t byte = 0;
-            for (int k = 0; k < n; ++k)
-                if (row[x0 + k] & 0x800000) byte |= static_cast<uint8_t>(0x80 >> k);
-            out[i] = byte;
-        } else {
-            uint32_t pixel = p.pixels[i / 4];
-            static constexpr int kShift[4] = {0, 8, 16, 24};
-            out[i] = (i % 4 == 3) ? 0 : static_cast<uint8_t>(pixel >> kShift[i % 4]);
-        }
+        uint8_t byte = 0;
+        for (int k = 0; k < n; ++k)
+            if (row[x0 + k] & 0x800000) byte |= static_cast<uint8_t>(0x80 >> k);
+        out[i] = byte;
     });
     return static_cast<LONG>(done);
 }
@@ -118,15 +123,25 @@ LONG SetBitmapBits(HBITMAP hbm, DWORD count, const void FAR* bits) {
     if (!pixels || !bits) return 0;
     const auto* in = static_cast<const uint8_t*>(bits);
     PixelBuffer& p = *pixels;
-    size_t done = for_each_packed_byte(p, count, [&](size_t i, uint32_t* row, int x0, int n) {
-        if (p.monochrome) {
-            for (int k = 0; k < n; ++k) row[x0 + k] = (in[i] & (0x80 >> k)) ? kWhite : kBlack;
-        } else if (i % 4 != 3) {
-            static constexpr int kShift[3] = {0, 8, 16};
-            uint32_t& pixel = p.pixels[i / 4];
-            pixel = (pixel & ~(0xFFu << kShift[i % 4])) | (uint32_t{in[i]} << kShift[i % 4]);
+    size_t done = 0;
+    if (!p.monochrome) {
+        // Whole pixels at a time, then the bytes of a last one given in part; the fourth byte
+        // of each pixel is not kept.
+        done = std::min(static_cast<size_t>(count), bitmap_bytes(p));
+        const size_t whole = done / 4;
+        for (size_t k = 0; k < whole; ++k)
+            p.pixels[k] = (p.pixels[k] & 0xFF000000u) | uint32_t{in[4 * k]} | uint32_t{in[4 * k + 1]} << 8 |
+                          uint32_t{in[4 * k + 2]} << 16;
+        for (size_t i = 4 * whole; i < done; ++i) {
+            if (i % 4 == 3) continue;
+            const unsigned shift = 8 * static_cast<unsigned>(i % 4);
+            p.pixels[i / 4] = (p.pixels[i / 4] & ~(0xFFu << shift)) | (uint32_t{in[i]} << shift);
         }
-    });
+    } else {
+        done = for_each_packed_byte(p, count, [&](size_t i, uint32_t* row, int x0, int n) {
+            for (int k = 0; k < n; ++k) row[x0 + k] = (in[i] & (0x80 >> k)) ? kWhite : kBlack;
+        });
+    }
     p.mark_dirty(p.bounds());
     return static_cast<LONG>(done);
 }

@@ -190,6 +190,16 @@ void encode_dib_row(const uint32_t* pixels, int width, int bits, ColourMatcher& 
         }
         return;
     }
+    if (bits == 24) {  // what a saved true-colour picture takes: a loop of its own too
+        for (int x = 0; x < width; ++x, out += 3) {
+            const uint32_t p = pixels[x];
+            out[0] = static_cast<uint8_t>(p);
+            out[1] = static_cast<uint8_t>(p >> 8);
+            out[2] = static_cast<uint8_t>(p >> 16);
+        }
+        std::memset(out, 0, stride - static_cast<size_t>(width) * 3);
+        return;
+    }
     std::memset(out, 0, stride);
     for (int x = 0; x < width; ++x) {
         uint32_t p = pixels[x] & kRgbMask;

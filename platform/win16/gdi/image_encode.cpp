@@ -2,6 +2,7 @@
 // offers both to other programs; the test harness keeps its screenshots as PNG.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,14 +47,18 @@ std::vector<uint8_t> encode_bmp(driver::PixelView p) {
     append(out, 3780, 4);        // biYPelsPerMeter
     append(out, 0, 4);           // biClrUsed
     append(out, 0, 4);           // biClrImportant
-    for (int y = p.height - 1; y >= 0; --y) {
+    // The rows straight into their place: a screen's file is a hundred megabytes.
+    const size_t header = out.size();
+    out.resize(header + image);
+    uint8_t* at = out.data() + header;
+    for (int y = p.height - 1; y >= 0; --y, at += stride) {
         const uint32_t* row = row_of(p, y);
-        for (int x = 0; x < p.width; ++x) {
-            out.push_back(static_cast<uint8_t>(row[x]));
-            out.push_back(static_cast<uint8_t>(row[x] >> 8));
-            out.push_back(static_cast<uint8_t>(row[x] >> 16));
+        for (size_t x = 0; x < static_cast<size_t>(p.width); ++x) {
+            at[3 * x] = static_cast<uint8_t>(row[x]);
+            at[3 * x + 1] = static_cast<uint8_t>(row[x] >> 8);
+            at[3 * x + 2] = static_cast<uint8_t>(row[x] >> 16);
         }
-        for (uint32_t pad = static_cast<uint32_t>(p.width) * 3; pad < stride; ++pad) out.push_back(0);
+        std::fill(at + static_cast<size_t>(p.width) * 3, at + stride, uint8_t{0});
     }
     return out;
 }
@@ -78,7 +83,10 @@ std::vector<uint8_t> encode_png(driver::PixelView p) {
         nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 3);
+    // Quick settings: the clipboard's copy of a whole screen is made at once when it is copied.
+    // Screens compress well with the plain "sub" filter at zlib's fastest level.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < p.height; ++y) {
         const uint32_t* src = row_of(p, y);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "kernel/global_memory.h"
+#include "internal/pixel_buffer.h"
 #include "core/system.h"
 #include "kernel/kernel_state.h"
 #include "win16.h"
@@ -18,6 +19,10 @@ namespace {
 // Fresh memory without GMEM_ZEROINIT holds whatever was there on the platform; here it holds
 // this, so that code counting on zeroes it did not ask for shows up at once.
 constexpr unsigned char kUninitialisedFill = 0xCC;
+// Blocks this large are pictures (a DIB, a clipboard copy) that their maker writes whole at once:
+// filling them first would touch every page twice, so they are left as they come (backed by huge
+// pages where the system can) unless GMEM_ZEROINIT asks for zeroes.
+constexpr uint32_t kLeftUnfilled = uint32_t{1} << 20;
 }  // namespace
 
 uint16_t GlobalMemoryTable::allocate(uint16_t flags, uint32_t bytes) {
@@ -31,7 +36,9 @@ uint16_t GlobalMemoryTable::allocate(uint16_t flags, uint32_t bytes) {
         } catch (const std::bad_alloc&) {
             return 0;
         }
-        std::memset(block->data.get(), (flags & GMEM_ZEROINIT) ? 0 : kUninitialisedFill, bytes);
+        if (bytes >= kLeftUnfilled) prefer_large_pages(block->data.get(), bytes);
+        if (flags & GMEM_ZEROINIT) std::memset(block->data.get(), 0, bytes);
+        else if (bytes < kLeftUnfilled) std::memset(block->data.get(), kUninitialisedFill, bytes);
     }
     // 0 when every handle is taken (the block is dropped again).
     return blocks_.add(std::move(block));
