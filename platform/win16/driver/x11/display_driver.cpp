@@ -187,8 +187,9 @@ void X11DisplayDriver::raise_foreign(ForeignId id) {
 ForeignId X11DisplayDriver::activate_next_foreign() {
     const ForeignId next = foreign_.activate_next();
     if (!next) return 0;
-    // Its frame is redrawn as active.
-    if (auto rect = foreign_.rect(next, false)) repaints_.expect(*rect);
+    // The window manager redraws its frame as active.
+    if (foreign_.activation_asked())
+        if (auto rect = foreign_.rect(next, false)) repaints_.expect_redraw(*rect);
     return next;
 }
 

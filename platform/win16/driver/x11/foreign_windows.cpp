@@ -303,9 +303,9 @@ Window ForeignWindows::top_most_other() {
 
 ForeignId ForeignWindows::activate_next() {
     handed_to_ = top_most_other();
-    if (handed_to_ && has_property(connection_.display(), connection_.root(),
-                                   connection_.atoms().net_active_window))
-        request_activation(handed_to_);
+    activation_asked_ = handed_to_ && has_property(connection_.display(), connection_.root(),
+                                                   connection_.atoms().net_active_window);
+    if (activation_asked_) request_activation(handed_to_);
     XFlush(connection_.display());
     return handed_to_;
 }

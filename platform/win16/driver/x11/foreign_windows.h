@@ -36,6 +36,8 @@ public:
     // it; without one the input focus is left alone (it is the pointer's or another program's
     // to set). Returns it, 0 when there is none.
     ForeignId activate_next();
+    // Whether the last activate_next asked a window manager to activate (none runs: nothing moves).
+    bool activation_asked() const { return activation_asked_; }
     // One of ours takes the activation back.
     void forget_hand_over() { handed_to_ = 0; }
 
@@ -57,6 +59,7 @@ private:
 
     const Connection& connection_;
     const SurfaceTable& surfaces_;
+    bool activation_asked_ = false;
     Window handed_to_ = 0;  // the window activation was handed to, until someone else's word
 };
 

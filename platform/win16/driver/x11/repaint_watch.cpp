@@ -3,6 +3,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <thread>
@@ -128,6 +129,13 @@ void RepaintWatch::expect(Rect area) {
     until_quiet_ = true;
 }
 
+void RepaintWatch::expect_redraw(Rect area) {
+    area = intersect(area, connection_.screen_rect());
+    if (area.empty()) return;
+    start_watching(area);
+    redraw_area_ = unite(redraw_area_, area);
+}
+
 void RepaintWatch::uncovering(Rect area, unsigned long leaving) {
     area = intersect(area, connection_.screen_rect());
     if (area.empty()) return;
@@ -220,12 +228,14 @@ void RepaintWatch::wait_for(Rect reading) {
     // Our own hiding or moving must have reached the server before anything is judged.
     XSync(connection_.display(), False);
     uint64_t last_drawn = expected_since_;
+    std::optional<uint64_t> last_redrawn;  // the latest drawing in redraw_area_
     for (;;) {
         const uint64_t t = InputPump::now_ms();
         // One drawing at a time, in the order the server did them: a window's repaint is any
         // drawing there after the one that finished clearing it.
         for (const Rect& r : take_drawn()) {
             if (overlap(r, expected_)) last_drawn = t;
+            if (overlap(r, redraw_area_)) last_redrawn = t;
             subtract(unexposed_, r);
             for (Painter& p : painters_) {
                 // Its clearing and its repaint stay inside its window; drawing that reaches
@@ -243,6 +253,9 @@ void RepaintWatch::wait_for(Rect reading) {
         for (const Painter& p : painters_)
             settled = settled && (p.repainted || (p.unexposed.empty() && t >= p.exposed_ms + kPatienceMs));
         if (until_quiet_) settled = settled && t >= last_drawn + kQuietMs;
+        if (!redraw_area_.empty())
+            settled = settled && (last_redrawn ? t >= *last_redrawn + kRedrawSettleMs
+                                               : t >= expected_since_ + kRedrawPatienceMs);
         if (settled || t >= give_up) break;
         pause_ms(2);
     }
@@ -263,6 +276,7 @@ std::vector<Rect> RepaintWatch::take_drawn() {
 void RepaintWatch::stop_watching() {
     expected_ = Rect{};
     until_quiet_ = false;
+    redraw_area_ = Rect{};
     unexposed_.clear();
     drawn_.clear();
     painters_.clear();
