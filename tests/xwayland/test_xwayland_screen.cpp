@@ -10,8 +10,12 @@
 namespace {
 
 using namespace x11_test;
+using win16::driver::CursorShape;
 using win16::driver::PixelView;
 using win16::driver::SurfaceKind;
+using Kind = win16::driver::Event::Kind;
+using Phase = win16::driver::GlobalPhase;
+using win16::driver::x11::WaylandScreen;
 
 std::vector<uint32_t> stripes(int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -65,6 +69,56 @@ TEST_F(XWaylandScreen, ASurfaceReadsBackExactlyThroughThePortal) {
     // Where no X window is, the compositor's background shows (with_sway.sh paints it), which
     // XWayland's root window knows nothing of: it reads black there.
     EXPECT_TRUE(reads_as(Rect{1200, 650, 1210, 660}, std::vector<uint32_t>(100, 0x3A6EA5)));
+}
+
+// The picker's frame or the rubber band drawn again and again, over longer than one shot is kept:
+// every read while the feedback shows comes from the frozen copy, none from the compositor.
+void draw_feedback_a_while(win16::driver::x11::X11DisplayDriver& driver) {
+    const Rect frame{200, 150, 420, 154};
+    std::vector<uint32_t> under(static_cast<size_t>(frame.width()) * frame.height());
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(driver.read_screen(frame, false, under.data())) << driver.screen_read_failure();
+        auto drawn = under;
+        for (auto& p : drawn) p ^= 0xFFFFFF;
+        ASSERT_TRUE(driver.write_screen(frame, drawn.data()));
+        std::this_thread::sleep_for(WaylandScreen::kFresh / 2);
+        ASSERT_TRUE(driver.write_screen(frame, under.data()));
+    }
+}
+
+TEST_F(XWaylandScreen, APickOrADragAsksTheCompositorOnce) {
+    // The window picker: the grab brings the feedback up.
+    std::this_thread::sleep_for(WaylandScreen::kFresh);
+    unsigned asked = driver->compositor_shots_asked();
+    ASSERT_TRUE(driver->grab_pointer(0, CursorShape::Cross, nullptr));
+    ASSERT_TRUE(driver->feedback_overlay_shown());
+    draw_feedback_a_while(*driver);
+    EXPECT_EQ(driver->compositor_shots_asked(), asked + 1) << "during the pick";
+    driver->release_pointer();
+    EXPECT_FALSE(driver->feedback_overlay_shown());
+
+    // A right-button drag: the press, taken, brings it up (XTEST: headless sway's seat clicks
+    // reach no X program over the desktop's background).
+    std::this_thread::sleep_for(WaylandScreen::kFresh);
+    asked = driver->compositor_shots_asked();
+    driver->set_global_mouse_observer(true);
+    ASSERT_EQ(run({"xdotool", "mousemove", "200", "150", "mousedown", "3"}), 0);
+    const auto global = [this](Phase phase) {
+        return wait_for_event(*driver, [phase](const Event& e) {
+            return e.kind == Kind::GlobalButton && e.phase == phase;
+        });
+    };
+    ASSERT_TRUE(global(Phase::Press));
+    driver->decide_global_button(true);
+    ASSERT_TRUE(driver->feedback_overlay_shown());
+    draw_feedback_a_while(*driver);
+    ASSERT_EQ(run({"xdotool", "mousemove", "420", "300", "mouseup", "3"}), 0);
+    ASSERT_TRUE(global(Phase::Release));
+    draw_feedback_a_while(*driver);
+    EXPECT_EQ(driver->compositor_shots_asked(), asked + 1) << "during the drag";
+    driver->wait(driver->now_ms());
+    EXPECT_FALSE(driver->feedback_overlay_shown());
+    driver->set_global_mouse_observer(false);
 }
 
 TEST(XWaylandNoPortal, AReadFailsAndSaysWhy) {

@@ -80,6 +80,7 @@ public:
     // --- for the driver's own tests
     bool screen_reads_use_shared_memory() const { return reader_.uses_shared_memory(); }
     bool screen_reads_ask_compositor() const { return reader_.reads_wayland_compositor(); }
+    unsigned compositor_shots_asked() const { return reader_.compositor_shots_asked(); }
     bool repaints_watched_by_damage() const { return repaints_.uses_damage(); }
     Window window_of(SurfaceId id) const { return surfaces_.window_of(id); }
     bool feedback_overlay_shown() const { return overlay_.shown(); }

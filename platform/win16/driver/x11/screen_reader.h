@@ -37,6 +37,8 @@ public:
 
     // Whether the screen is read from a Wayland compositor rather than the X server.
     bool reads_wayland_compositor() const { return wayland_ != nullptr; }
+    // How many screenshots the compositor was asked for so far (0 on a plain X server).
+    unsigned compositor_shots_asked() const { return wayland_ ? wayland_->shots_asked() : 0; }
 
     // Whether reads go through shared memory (it can turn false after a failure).
     bool uses_shared_memory() const { return shm_allowed_; }

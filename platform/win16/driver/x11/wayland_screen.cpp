@@ -8,6 +8,7 @@ namespace win16::driver::x11 {
 
 bool WaylandScreen::take_shot() {
     shot_.reset();
+    ++shots_asked_;
     std::string why;
     const auto uri = portal_.take(kPortalTimeout, why);
     std::optional<Image> image;

@@ -27,6 +27,9 @@ public:
     // Our windows changed what the screen shows: the next read takes a new shot.
     void forget_shot() { shot_.reset(); }
 
+    // How many times the portal was asked for a shot (for tests: each costs the user a moment).
+    unsigned shots_asked() const { return shots_asked_; }
+
     static constexpr std::chrono::milliseconds kFresh{300};
     static constexpr std::chrono::milliseconds kPortalTimeout{20000};
 
@@ -38,6 +41,7 @@ private:
     std::optional<Image> shot_;
     std::chrono::steady_clock::time_point taken_;
     std::string failure_;
+    unsigned shots_asked_ = 0;
 };
 
 }  // namespace win16::driver::x11

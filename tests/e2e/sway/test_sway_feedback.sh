@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The selection feedback in a Wayland session (headless sway, Pictavo on XWayland), as grim reads
+# the compositor's output: the picker's inverted frame around a native window (foot, with sway's
+# title bar) and around an X window (xterm) during the pick, the rubber band's outline during a
+# drag across both; after each capture nothing of it is left on the screen and the picture is
+# grim's reading of that part. The pointer is moved and pressed through XTEST: headless sway has
+# no input devices, so its seat offers no pointer and `swaymsg seat - cursor` reaches no client,
+# the window of Pictavo's that shows the feedback over the whole output included.
+#   test_sway_feedback.sh PICTAVO OUT_DIR
+source "$(dirname "$0")/lib_sway.sh"
+CHECK="$PY $(dirname "$0")/../feedback_check.py"
+pictavo=$1 out=$2/feedback
+mkdir -p "$out"
+trap 'kill $(jobs -p) 2>/dev/null' EXIT
+[ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${SWAYSOCK:-}" ] || fail "not in a sway session (with_sway.sh)"
+
+# Both terminals hide their text cursor, and ignore Ctrl+C: a Copy typed while Pictavo is still
+# hidden goes to the focused terminal.
+hide_cursor='trap "" INT; printf "\033[?25l"'
+xterm -geometry 40x8+0+0 -title xt -e sh -c "$hide_cursor; echo an X terminal; exec sleep 600" &
+foot --title ft --app-id ft -W 40x8 sh -c "$hide_cursor; echo a Wayland terminal; exec sleep 600" \
+  >"$out/foot.log" 2>&1 &
+wait_until 10 has_sway_window name=xt || fail "no xterm"
+wait_until 10 has_sway_window app_id=ft || fail "no foot"
+place 'title="^xt$"' 40 40
+place 'app_id="^ft$"' 200 300
+swaymsg '[app_id="^ft$"] border normal 2' >/dev/null
+start_pictavo "$pictavo" 700 300
+read -r px py pw ph < <(sway_rect name=Pictavo) || fail "sway does not know Pictavo's window"
+NOWHERE="1279 719 1 1"  # nothing on the screen changes by itself
+
+# start_capture MODE_KEY: Options > MODE, Kapt!; returns once Pictavo is hidden and grim shows the
+# screen without it (before.png).
+start_capture() {
+  keys alt+o "$1"
+  keys alt+k
+  wait_until 10 hidden || fail "Pictavo did not hide"
+  settled_shot "$out/before.png"
+}
+
+# copied NAME: once Pictavo is back, Copy; wl-paste gives NAME.png.
+copied() {
+  wait_until 10 visible || fail "Pictavo did not come back after the $1 capture"
+  keys ctrl+c
+  wait_until 10 wayland_paste image/png "$out/$1.png" || fail "nothing pasted after the $1 capture"
+}
+
+# exact_and_gone NAME X Y W H: the picture is grim's reading of that rectangle now, and the
+# screen is as before the capture (Pictavo's window aside). sway maps the window shown again as a
+# new one and makes it fill the output (full screen, as it is tiled over the whole output before
+# the rule that floats it applies): it is put back first.
+exact_and_gone() {
+  swaymsg '[title="^Pictavo$"] fullscreen disable, floating enable, resize set '"$pw $ph"', move position '"$px $py" >/dev/null
+  back() { [ "$(sway_rect name=Pictavo)" = "$px $py $pw $ph" ]; }
+  wait_until 5 back || fail "sway did not put Pictavo back at $px,$py (it is at $(sway_rect name=Pictavo))"
+  settled_shot "$out/$1-after.png"
+  $CHECK same "${@:2}" "$out/$1.png" "$out/$1-after.png" ||
+    fail "the $1 picture differs from grim's ($out/$1.png)"
+  $CHECK same 0 0 1280 720 "$out/before.png" "$out/$1-after.png" "$px" "$py" "$pw" "$ph" ||
+    fail "something of the feedback is left on the screen ($out/$1-after.png)"
+}
+
+# pick NAME X Y WINDOW_RECT: a Window capture at X,Y; the frame shows around WINDOW_RECT meanwhile.
+pick() {
+  local name=$1 x=$2 y=$3 rect=$4
+  start_capture w
+  xdotool mousemove "$x" "$y"
+  framed() { shot "$out/$name-during.png"; $CHECK frame $rect "$out/before.png" "$out/$name-during.png" $NOWHERE; }
+  wait_until 10 framed || fail "the picker's frame is not around $name ($out/$name-during.png): $(framed 2>&1)"
+  xdotool click 1
+  copied "$name"
+  exact_and_gone "$name" $rect
+  note "the frame shows around $name during the pick; the picture is exact, nothing is left"
+}
+
+pick foot 300 400 "$(sway_rect app_id=ft)"
+pick xterm 100 80 "$(sway_rect name=xt)"
+
+# --- Rectangle: from inside the xterm to below foot's right edge.
+start_capture r
+BAND="60 60 400 380"
+xdotool mousemove 60 60 mousedown 3 mousemove 200 200 sleep 0.2 mousemove 460 440
+band_shown() { shot "$out/band-during.png"; $CHECK outline $BAND "$out/before.png" "$out/band-during.png" $NOWHERE; }
+wait_until 10 band_shown || fail "the rubber band is not on the screen ($out/band-during.png): $(band_shown 2>&1)"
+xdotool mouseup 3
+copied band
+$CHECK uninverted $BAND "$out/band.png" "$out/band-during.png" ||
+  fail "the band's outline is in the picture ($out/band.png)"
+exact_and_gone band $BAND
+# For the README: the band across both terminals.
+/usr/bin/convert "$out/band-during.png" -crop 520x480+0+0 +repage "$out/feedback-band-sway.png"
+note "the rubber band shows during the drag; the picture is exact, nothing is left"
+
+keys alt+F4
+wait "$pictavo_pid" || fail "Pictavo ended with $?"
+note "passed"
