@@ -154,9 +154,17 @@ bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
     const bool was_visible = surface && surface->visible;
     const auto window = static_cast<uint32_t>(surface ? surface->window : 0);
     if (placed && !visible && was_visible) floating_->hiding(window);
-    if (!surfaces_.show(id, visible)) return false;
-    if (placed && visible && !was_visible) floating_->shown(window);
-    return true;
+    // A window that floated is mapped again with its size held, so that sway floats it at once
+    // rather than tiling it first: a tiled size that reaches sway after the window floats again
+    // would become its floating size.
+    const bool refloat = placed && visible && !was_visible && floating_->floated(window);
+    if (refloat) surfaces_.hold_size(id, true);
+    const bool shown = surfaces_.show(id, visible);
+    if (refloat) {
+        if (shown) floating_->shown(window);
+        surfaces_.hold_size(id, false);
+    }
+    return shown;
 }
 
 bool X11DisplayDriver::move_surface(SurfaceId id, Rect outer) {

@@ -31,6 +31,8 @@ public:
     explicit SwayFloating(SwayIpc ipc) : ipc_(std::move(ipc)) {}
     // Before the window is withdrawn: where it floats, if it does.
     void hiding(uint32_t x_window);
+    // Whether it floated when it was hidden, and will be floated again when shown.
+    bool floated(uint32_t x_window) const { return frames_.count(x_window) != 0; }
     // After it is mapped again: once sway shows it, floated back where it was. Waits a moment
     // for sway, no longer.
     void shown(uint32_t x_window);
