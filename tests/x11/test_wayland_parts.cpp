@@ -1,5 +1,5 @@
 // The parts of the x11 driver that serve Wayland sessions and need no compositor to be tested:
-// sway's tree read into windows, and the screenshot file a portal hands over, read as untrusted.
+// sway's tree read into windows (and our floating ones floated again), and the screenshot file a portal hands over, read as untrusted.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "x11/screenshot_file.h"
+#include "x11/sway_floating.h"
 #include "x11/sway_tree.h"
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 using win16::driver::Rect;
 using win16::driver::x11::read_screenshot_file;
 using win16::driver::x11::ScreenshotFileLimits;
+using win16::driver::x11::floating_frame;
+using win16::driver::x11::refloat_command;
 using win16::driver::x11::sway_views;
 using win16::driver::x11::SwayView;
 
@@ -116,6 +119,57 @@ TEST(SwayTree, MalformedInputGivesNoWindows) {
     for (int i = 0; i < 200; ++i) deep = R"({"id":)" + std::to_string(1000 + i) + R"(,"type":"con","nodes":[)" + deep + "]}";
     EXPECT_TRUE(sway_views(tree_json("", deep)).empty());
     EXPECT_EQ(sway_views(tree_json(good)).size(), 1u) << "the well-formed tree does give its window";
+}
+
+// --- our windows floated again after a hide
+
+constexpr uint32_t kOurWindow = 4194316;
+
+// Our X window's view, floating or tiled, at rect.
+std::string our_view(bool floating, const char* rect) {
+    std::string json = view_json(50, "xwayland", "Pictavo", rect, R"(,"window":4194316)");
+    if (!floating) json.replace(json.find("floating_con"), 12, "con");
+    return json;
+}
+
+TEST(SwayFloating, OnlyAFloatingViewOfThatXWindowHasAFrameToKeep) {
+    EXPECT_EQ(floating_frame(sway_views(tree_json(our_view(true, kRectA))), kOurWindow),
+              (Rect{10, 20, 110, 70}));
+    EXPECT_FALSE(floating_frame(sway_views(tree_json("", our_view(false, kRectA))), kOurWindow))
+        << "a tiled window is left to sway";
+    EXPECT_FALSE(floating_frame(sway_views(tree_json(our_view(true, kRectA))), kOurWindow + 1));
+    const std::string native = view_json(51, "xdg_shell", "foot", kRectA, R"(,"window":4194316)");
+    EXPECT_FALSE(floating_frame(sway_views(tree_json(native)), kOurWindow)) << "no X window";
+    for (const char* window : {R"("4194316")", "-1", "1099511627776"}) {
+        const std::string odd = view_json(52, "xwayland", "x", kRectA, (std::string(R"(,"window":)") + window).c_str());
+        const auto views = sway_views(tree_json(odd));
+        ASSERT_EQ(views.size(), 1u) << window;
+        EXPECT_EQ(views[0].x_window, 0u) << window;
+    }
+}
+
+TEST(SwayFloating, TheViewShownAgainIsFloatedBackUnlessItAlreadyFloatsThere) {
+    const Rect frame{700, 300, 1150, 645};
+    const std::string expected =
+        "[id=4194316] floating enable, resize set width 450 px height 345 px, "
+        "move absolute position 700 px 300 px";
+    const struct {
+        const char* name;
+        std::string tree;
+        bool command;
+    } cases[] = {
+        {"tiled over the output", tree_json("", our_view(false, R"({"x":0,"y":0,"width":1280,"height":720})")), true},
+        {"floating elsewhere", tree_json(our_view(true, kRectA)), true},
+        {"floating where it was", tree_json(our_view(true, R"({"x":700,"y":300,"width":450,"height":345})")), false},
+        {"not shown yet", tree_json(view_json(53, "xwayland", "other", kRectA, R"(,"window":77)")), false},
+    };
+    for (const auto& c : cases) {
+        const auto command = refloat_command(sway_views(c.tree), kOurWindow, frame);
+        EXPECT_EQ(command.has_value(), c.command) << c.name;
+        if (command) {
+            EXPECT_EQ(*command, expected) << c.name;
+        }
+    }
 }
 
 // --- the portal's screenshot file

@@ -87,3 +87,22 @@ start_pictavo() {
   placed() { place 'title="^Pictavo$"' ${pictavo_place}; [ "$(sway_rect name=Pictavo | cut -d' ' -f1-2)" = "$pictavo_place" ]; }
   wait_until 5 placed || fail "sway did not put Pictavo at $2,$3"
 }
+
+# placement: Pictavo's window as sway shows it ("X Y W H" of its frame, floating or tiled) and as
+# X has it (xwininfo's position and size of the window itself).
+placement() {
+  local kind x_geometry
+  kind=$(swaymsg -t get_tree | "$PY" -c '
+import json, sys
+def walk(n):
+    if n.get("name") == "Pictavo" and n.get("pid"):
+        print("floating" if n["type"] == "floating_con" else "tiled"); sys.exit(0)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin)); sys.exit(1)') || return 1
+  x_geometry=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                                           /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+  echo "$(sway_rect name=Pictavo) $kind, X: $x_geometry"
+}
+
+# placed_as PLACEMENT: Pictavo's window is back as it was (for wait_until after a capture).
+placed_as() { [ "$(placement)" = "$1" ]; }

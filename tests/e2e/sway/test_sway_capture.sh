@@ -25,6 +25,10 @@ place 'app_id="^ft$"' 200 120
 
 start_pictavo "$pictavo" 700 300
 read -r px py pw ph < <(sway_rect name=Pictavo) || fail "sway does not know Pictavo's window"
+floating=$(placement)
+[ "$floating" = "700 300 $pw $ph floating, X: 700 300 $pw $ph" ] || fail "Pictavo is placed as $floating"
+# back_as PLACEMENT WHAT: Pictavo's window came back from the capture as it was before.
+back_as() { wait_until 5 placed_as "$1" || fail "after $2 Pictavo is placed as $(placement), not as $1"; }
 
 # --- Desktop: grim's picture, where Pictavo's window (hidden while capturing) shows the
 # background.
@@ -49,7 +53,8 @@ keys alt+o d
 keys alt+k
 wait_until 15 pasted_is desktop || fail "the Desktop picture differs from grim's ($out/desktop.png)"
 wl-paste --list-types | grep -qx image/png || fail "wl-paste does not list image/png"
-note "Desktop capture equals grim's picture; wl-paste pastes it"
+back_as "$floating" "the Desktop capture"
+note "Desktop capture equals grim's picture; wl-paste pastes it; Pictavo floats where it was"
 
 # --- Rectangle: from the xterm's inside across foot's; the screen is as before.
 keys alt+o r
@@ -58,12 +63,20 @@ wait_until 10 hidden || fail "Pictavo did not hide for the rectangle"
 xdotool mousemove 150 100 mousedown 3 mousemove 250 200 sleep 0.2 mousemove 400 250 sleep 0.2 mouseup 3
 wait_until 15 pasted_is rectangle 150 100 250 150 ||
   fail "the Rectangle picture differs from grim's ($out/rectangle.png)"
+back_as "$floating" "the Rectangle capture"
 note "Rectangle capture equals grim's picture"
 
-# Desktop again, for the clipboard after Exit.
+# Desktop again, tiled as by sway's default configuration (and for the clipboard after Exit): it
+# goes back into its tile.
+swaymsg '[title="^Pictavo$"] floating disable' >/dev/null
+tiled() { placement | grep -q "tiled, X: $(sway_rect name=Pictavo window)\$"; }
+wait_until 5 tiled || fail "sway did not tile Pictavo: $(placement)"
+tile=$(placement)
 keys alt+o d
 keys alt+k
 wait_until 15 pasted_is desktop || fail "the second Desktop picture differs from grim's ($out/desktop.png)"
+back_as "$tile" "the Desktop capture when tiled"
+note "tiled, Pictavo goes back into its tile after a capture"
 
 keys alt+F4
 wait_until 5 hidden || fail "Pictavo did not end"

@@ -27,6 +27,7 @@ place 'app_id="^ft$"' 200 300
 swaymsg '[app_id="^ft$"] border normal 2' >/dev/null
 start_pictavo "$pictavo" 700 300
 read -r px py pw ph < <(sway_rect name=Pictavo) || fail "sway does not know Pictavo's window"
+placed=$(placement)
 NOWHERE="1279 719 1 1"  # nothing on the screen changes by itself
 
 # start_capture MODE_KEY: Options > MODE, Kapt!; returns once Pictavo is hidden and grim shows the
@@ -45,14 +46,10 @@ copied() {
   wait_until 10 wayland_paste image/png "$out/$1.png" || fail "nothing pasted after the $1 capture"
 }
 
-# exact_and_gone NAME X Y W H: the picture is grim's reading of that rectangle now, and the
-# screen is as before the capture (Pictavo's window aside). sway maps the window shown again as a
-# new one and makes it fill the output (full screen, as it is tiled over the whole output before
-# the rule that floats it applies): it is put back first.
+# exact_and_gone NAME X Y W H: Pictavo's window is back as it was, the picture is grim's reading
+# of that rectangle now, and the screen is as before the capture (Pictavo's window aside).
 exact_and_gone() {
-  swaymsg '[title="^Pictavo$"] fullscreen disable, floating enable, resize set '"$pw $ph"', move position '"$px $py" >/dev/null
-  back() { [ "$(sway_rect name=Pictavo)" = "$px $py $pw $ph" ]; }
-  wait_until 5 back || fail "sway did not put Pictavo back at $px,$py (it is at $(sway_rect name=Pictavo))"
+  wait_until 5 placed_as "$placed" || fail "after the $1 capture Pictavo is placed as $(placement), not as $placed"
   settled_shot "$out/$1-after.png"
   $CHECK same "${@:2}" "$out/$1.png" "$out/$1-after.png" ||
     fail "the $1 picture differs from grim's ($out/$1.png)"

@@ -34,6 +34,18 @@ std::optional<SwayWindows> native_windows(const Connection& connection) {
     return SwayWindows(std::move(*ipc));
 }
 
+std::optional<SwayFloating> floating_windows(const Connection& connection) {
+    if (!is_xwayland_session(connection)) return std::nullopt;
+    auto ipc = SwayIpc::from_environment();
+    if (!ipc) return std::nullopt;
+    return SwayFloating(std::move(*ipc));
+}
+
+// Main windows and dialogs: the ones the window manager places.
+bool is_placed_by_manager(const Surface& surface) {
+    return surface.kind == SurfaceKind::Main || surface.kind == SurfaceKind::Dialog;
+}
+
 }  // namespace
 
 X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
@@ -45,6 +57,7 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
       overlay_(*connection_),
       foreign_(*connection_, surfaces_),
       native_(native_windows(*connection_)),
+      floating_(floating_windows(*connection_)),
       pointer_(*connection_, surfaces_),
       clipboard_(*connection_),
       input_(*connection_, surfaces_, pointer_, clipboard_) {}
@@ -128,6 +141,7 @@ void X11DisplayDriver::uncovering(SurfaceId id) {
 
 void X11DisplayDriver::destroy_surface(SurfaceId id) {
     uncovering(id);
+    if (floating_) floating_->forget(static_cast<uint32_t>(surfaces_.window_of(id)));
     surfaces_.destroy(id);
 }
 
@@ -135,7 +149,22 @@ bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
     if (visible) end_feedback_if_done();
     if (!visible) uncovering(id);
     else reader_.screen_changed();
-    return surfaces_.show(id, visible);
+    const Surface* surface = surfaces_.find(id);
+    const bool placed = floating_ && surface && is_placed_by_manager(*surface);
+    const bool was_visible = surface && surface->visible;
+    const auto window = static_cast<uint32_t>(surface ? surface->window : 0);
+    if (placed && !visible && was_visible) floating_->hiding(window);
+    // A window that floated is mapped again with its size held, so that sway floats it at once
+    // rather than tiling it first: a tiled size that reaches sway after the window floats again
+    // would become its floating size.
+    const bool refloat = placed && visible && !was_visible && floating_->floated(window);
+    if (refloat) surfaces_.hold_size(id, true);
+    const bool shown = surfaces_.show(id, visible);
+    if (refloat) {
+        if (shown) floating_->shown(window);
+        surfaces_.hold_size(id, false);
+    }
+    return shown;
 }
 
 bool X11DisplayDriver::move_surface(SurfaceId id, Rect outer) {

@@ -16,6 +16,7 @@
 #include "x11/screen_reader.h"
 #include "x11/screen_writer.h"
 #include "x11/surfaces.h"
+#include "x11/sway_floating.h"
 #include "x11/sway_windows.h"
 #include "x11/clipboard_server.h"
 
@@ -118,6 +119,8 @@ private:
     ForeignWindows foreign_;
     // Native Wayland windows, on sway under XWayland; none elsewhere.
     std::optional<SwayWindows> native_;
+    // Our floating windows floated again after a hide, on sway; none elsewhere.
+    std::optional<SwayFloating> floating_;
     PointerControl pointer_;
     // Before the pump, which routes selection events to it. Its end, before the connection's,
     // hands the clipboard to a manager when one runs.

@@ -189,6 +189,14 @@ void SurfaceTable::raise(SurfaceId id) {
     }
 }
 
+void SurfaceTable::hold_size(SurfaceId id, bool held) {
+    Surface* surface = lookup(id);
+    if (!surface || surface->size_held == held) return;
+    surface->size_held = held;
+    set_position_hints(*surface);
+    XFlush(connection_.display());
+}
+
 void SurfaceTable::set_title(SurfaceId id, std::string_view title) {
     const Surface* surface = lookup(id);
     if (!surface) return;
@@ -314,6 +322,11 @@ void SurfaceTable::set_position_hints(const Surface& surface) {
     hints.width = surface.outer.width();
     hints.height = surface.outer.height();
     hints.win_gravity = StaticGravity;
+    if (surface.size_held) {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = hints.width;
+        hints.min_height = hints.max_height = hints.height;
+    }
     XSetWMNormalHints(connection_.display(), surface.window, &hints);
 }
 

@@ -21,6 +21,7 @@ struct Surface {
     Pixmap backing = 0;     // 0 until the first present
     int backing_width = 0, backing_height = 0;
     bool iconic = false;    // iconified by us or by the window manager
+    bool size_held = false; // its size hints ask for exactly this size
 };
 
 // What a ConfigureNotify changed: the new outer rectangle, and whether its size is new.
@@ -43,6 +44,9 @@ public:
     // Asks the window manager to iconify it (ICCCM WM_CHANGE_STATE); false without one.
     bool minimize(SurfaceId id);
     void raise(SurfaceId id);
+    // Size hints that allow only the present size, or any again. sway floats such a window when
+    // it maps it, at that size, instead of tiling it first.
+    void hold_size(SurfaceId id, bool held);
     void set_title(SurfaceId id, std::string_view title);
     bool present(SurfaceId id, PixelView buffer, Rect dirty);
     void focus(SurfaceId id);

@@ -81,6 +81,11 @@ void add_view(const Json& con, Point parent, std::vector<SwayView>& out) {
     view.focused = get_bool(con, "focused");
     int64_t fullscreen_mode = 0;
     view.fullscreen = get_int(con, "fullscreen_mode", fullscreen_mode) && fullscreen_mode != 0;
+    view.floating = get_string(con, "type") == "floating_con";
+    // X window ids have 29 bits; anything else is not one.
+    int64_t x_window = 0;
+    if (!view.native && get_int(con, "window", x_window) && x_window > 0 && x_window < (int64_t{1} << 29))
+        view.x_window = static_cast<uint32_t>(x_window);
     out.push_back(std::move(view));
 }
 

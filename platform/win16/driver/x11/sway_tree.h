@@ -19,6 +19,8 @@ struct SwayView {
     bool native = false;  // a Wayland program's (not an X window through XWayland)
     bool focused = false;
     bool fullscreen = false;
+    bool floating = false;      // floats over the tiling (a floating_con)
+    uint32_t x_window = 0;      // the X window, for an X program's view; 0 for a native one
 };
 
 // Fullscreen windows first, then floating ones (the last in sway's list is drawn on top), then
