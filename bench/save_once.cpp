@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
     // The virtual display, small: its screen plays no part in a save, and clearing a large one
     // would only add to the time measured.
-    auto driver = std::make_unique<win16::driver::VirtualDriver>(640, 480);
+    auto driver = std::make_unique<win16::driver::VirtualDriver>(32, 32);
     win16::boot(std::move(driver));
     const int result = save(argv[1], bits, compression, argv[4]);
     win16::shutdown();

@@ -66,6 +66,12 @@ bool ExactIndexer::add(std::span<const uint32_t> pixels) {
     while (pixel != end) {  // a run of one colour at a time
         const uint32_t colour = *pixel & 0xFFFFFF;
         const uint32_t* run_end = pixel + 1;
+        // Two pixels at a time while both are the run's colour: screens are long runs mostly.
+        const uint64_t both = uint64_t{colour} << 32 | colour;
+        for (uint64_t two; end - run_end >= 2; run_end += 2) {
+            std::memcpy(&two, run_end, 8);
+            if ((two & 0x00FFFFFF00FFFFFFu) != both) break;
+        }
         while (run_end != end && (*run_end & 0xFFFFFF) == colour) ++run_end;
         const int number = few_.number_of(colour, most);
         if (number < 0) return false;

@@ -25,7 +25,10 @@ constexpr int kShortestStretch = 4;
 
 class Rle8Planner {
 public:
-    // Encoded run s..i: 2 bytes, for s within the run of equal pixels that ends at i - 1.
+    // Encoded run s..i: 2 bytes, for s within the run of equal pixels that ends at i - 1. A row's
+    // first i pixels never cost less than its first i - 1 (cut a shortest plan's last step by a
+    // pixel: a run or an absolute run of 4 or more costs no more, one of 3 becomes runs of at most
+    // 4 bytes), so the cheapest such s is the first the window allows: no search.
     // Absolute run s..i of n = i - s pixels, 3 <= n <= 255: 2 + n bytes, one more when n is odd;
     // written as i + 2 + (cost[s] - s) (+1), so one window per parity of s finds the best s.
     const RowPlan& plan(const uint8_t* p, int width) {
@@ -38,7 +41,6 @@ private:
     template <bool skips_runs>
     const RowPlan& plan_row(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
-        runs_.clear(static_cast<size_t>(width) + 1);
         absolute_[0].clear(static_cast<size_t>(width) + 1);
         absolute_[1].clear(static_cast<size_t>(width) + 1);
         auto& cost = plan_.cost;
@@ -48,24 +50,19 @@ private:
         for (int i = 1; i <= width; ++i) {
             int s = i - 1;
             if (s > 0 && p[s] != p[s - 1]) run_start = s;
-            runs_.push(s, cost[static_cast<size_t>(s)]);
-            runs_.drop_before(std::max(run_start, i - kLongestRun));
-            int32_t best = runs_.best_value() + 2;
-            RowPlan::Step step{runs_.best_position(), false};
+            const int run_from = std::max(run_start, i - kLongestRun);
+            int32_t best = cost[static_cast<size_t>(run_from)] + 2;
+            RowPlan::Step step{run_from, false};
 
             if (skips_runs && i - run_start >= kAbsoluteEndsWithin) {
-                // No absolute run ends or starts in i .. stretch_end, and the window's best stays.
+                // No absolute run ends or starts in i .. stretch_end, and the run's start stays the cheapest.
                 if (current_end <= s) current_end = repeat_end(p, s + 1, width, 1);
                 const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
                                                  run_start + kLongestRun);
                 if (stretch_end - i >= kShortestStretch) {
-                    // Only the stretch's last positions are read again: the next steps start
-                    // absolute runs from 4 back at most, and the window holds its last start.
-                    for (int k = stretch_end - kShortestAbsolute; k <= stretch_end; ++k) {
-                        cost[static_cast<size_t>(k)] = best;
-                        plan_.last[static_cast<size_t>(k)] = step;
-                    }
-                    runs_.push(stretch_end - 1, best);  // stands for the pushes of the whole stretch
+                    // Filled whole: a later encoded run may start anywhere in it.
+                    std::fill(cost.begin() + i, cost.begin() + stretch_end + 1, best);
+                    std::fill(plan_.last.begin() + i, plan_.last.begin() + stretch_end + 1, step);
                     i = stretch_end;
                     continue;
                 }
@@ -96,7 +93,7 @@ private:
     }
 
     RowPlan plan_;
-    WindowMin runs_, absolute_[2];
+    WindowMin absolute_[2];
 };
 
 void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uint8_t>& out) {

@@ -86,7 +86,17 @@ void decode_dib_row(const uint8_t* row, int width, int bits, const std::vector<u
     // The true-colour depths of saved pictures get loops of their own, free of the per-pixel switch.
     if (bits == 24 || bits == 32) {
         const int step = bits / 8;  // blue, green, red (and an unused byte)
-        for (int x = 0; x < width; ++x, row += step)
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Every pixel but the last read as four bytes at once: the fourth is the next
+            // pixel's, inside the row, and masked off.
+            for (; x + 1 < width; ++x, row += step) {
+                uint32_t p;
+                std::memcpy(&p, row, 4);
+                out[x] = p & kRgbMask;
+            }
+        }
+        for (; x < width; ++x, row += step)
             out[x] = static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16;
         return;
     }
@@ -191,7 +201,16 @@ void encode_dib_row(const uint32_t* pixels, int width, int bits, ColourMatcher& 
         return;
     }
     if (bits == 24) {  // what a saved true-colour picture takes: a loop of its own too
-        for (int x = 0; x < width; ++x, out += 3) {
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Every pixel but the last written as four bytes at once: the fourth lands on the
+            // next pixel's first byte, which is written right after.
+            for (; x + 1 < width; ++x, out += 3) {
+                const uint32_t p = pixels[x];
+                std::memcpy(out, &p, 4);
+            }
+        }
+        for (; x < width; ++x, out += 3) {
             const uint32_t p = pixels[x];
             out[0] = static_cast<uint8_t>(p);
             out[1] = static_cast<uint8_t>(p >> 8);
