@@ -169,9 +169,11 @@ check_picker() {
   wait_until 10 visible || fail "the main window did not come back after the pick"
   paste_picture "$out/pick-picture.png"
   xdotool windowactivate --sync "$clock_win" 2>/dev/null
-  shot "$out/pick-after.png"
-  $CHECK same $frame "$out/pick-picture.png" "$out/pick-after.png" $CLOCK ||
-    fail "$desktop: the picture of the xterm differs from what xwd reads ($out/pick-picture.png)"
+  # The window manager and the compositor redraw its frame as active in their own time after the
+  # activation: the screen is read again until it has settled (the picture itself is fixed).
+  same_as_screen() { shot "$out/pick-after.png"; $CHECK same $frame "$out/pick-picture.png" "$out/pick-after.png" $CLOCK; }
+  wait_until 3 same_as_screen ||
+    fail "$desktop: the picture of the xterm differs from what xwd reads ($out/pick-picture.png): $(same_as_screen 2>&1)"
   $CHECK same $frame "$out/pick-before.png" "$out/pick-after.png" $CLOCK ||
     fail "$desktop: the frame is left on the xterm ($out/pick-after.png)"
   wait_until 5 nothing_left "" pick-after.png ||

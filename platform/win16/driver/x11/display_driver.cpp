@@ -217,8 +217,11 @@ ForeignId X11DisplayDriver::activate_next_foreign() {
     const ForeignId next = foreign_.activate_next();
     if (!next) return 0;
     // The window manager redraws its frame as active.
-    if (foreign_.activation_asked())
-        if (auto rect = foreign_.rect(next, false)) repaints_.expect_redraw(*rect);
+    if (foreign_.activation_asked()) {
+        const auto frame = foreign_.rect(next, false);
+        const auto client = foreign_.rect(next, true);
+        if (frame && client) repaints_.expect_frame_redraw(*frame, *client);
+    }
     return next;
 }
 

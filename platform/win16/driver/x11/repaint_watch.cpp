@@ -129,11 +129,21 @@ void RepaintWatch::expect(Rect area) {
     until_quiet_ = true;
 }
 
-void RepaintWatch::expect_redraw(Rect area) {
-    area = intersect(area, connection_.screen_rect());
-    if (area.empty()) return;
-    start_watching(area);
-    redraw_area_ = unite(redraw_area_, area);
+void RepaintWatch::expect_frame_redraw(Rect frame, Rect client) {
+    client = intersect(client, frame);
+    if (client.empty()) client = Rect{frame.left, frame.top, frame.left, frame.top};  // all frame
+    const Rect parts[] = {
+        {frame.left, frame.top, frame.right, client.top},         // title bar, top border
+        {frame.left, client.bottom, frame.right, frame.bottom},   // bottom border
+        {frame.left, client.top, client.left, client.bottom},     // left border
+        {client.right, client.top, frame.right, client.bottom},   // right border
+    };
+    for (Rect part : parts) {
+        part = intersect(part, connection_.screen_rect());
+        if (part.empty()) continue;
+        start_watching(part);
+        redraw_parts_.push_back(part);
+    }
 }
 
 void RepaintWatch::uncovering(Rect area, unsigned long leaving) {
@@ -235,7 +245,7 @@ void RepaintWatch::wait_for(Rect reading) {
         // drawing there after the one that finished clearing it.
         for (const Rect& r : take_drawn()) {
             if (overlap(r, expected_)) last_drawn = t;
-            if (overlap(r, redraw_area_)) last_redrawn = t;
+            if (overlaps_any(redraw_parts_, r)) last_redrawn = t;
             subtract(unexposed_, r);
             for (Painter& p : painters_) {
                 // Its clearing and its repaint stay inside its window; drawing that reaches
@@ -253,7 +263,7 @@ void RepaintWatch::wait_for(Rect reading) {
         for (const Painter& p : painters_)
             settled = settled && (p.repainted || (p.unexposed.empty() && t >= p.exposed_ms + kPatienceMs));
         if (until_quiet_) settled = settled && t >= last_drawn + kQuietMs;
-        if (!redraw_area_.empty())
+        if (!redraw_parts_.empty())
             settled = settled && (last_redrawn ? t >= *last_redrawn + kRedrawSettleMs
                                                : t >= expected_since_ + kRedrawPatienceMs);
         if (settled || t >= give_up) break;
@@ -276,7 +286,7 @@ std::vector<Rect> RepaintWatch::take_drawn() {
 void RepaintWatch::stop_watching() {
     expected_ = Rect{};
     until_quiet_ = false;
-    redraw_area_ = Rect{};
+    redraw_parts_.clear();
     unexposed_.clear();
     drawn_.clear();
     painters_.clear();

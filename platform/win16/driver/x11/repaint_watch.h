@@ -41,9 +41,10 @@ public:
     void uncovering(Rect area, unsigned long leaving);
     // Another program's window in `area` is about to redraw itself in ways not known beforehand.
     void expect(Rect area);
-    // The window manager is about to redraw something in `area` once (a frame drawn as active):
-    // settled a moment after the first drawing there, or when none comes.
-    void expect_redraw(Rect area);
+    // The window manager is about to redraw a window's frame (drawn as active): settled a moment
+    // after the last drawing on the frame, or when none comes. What the program draws inside
+    // (a clock ticking) does not count.
+    void expect_frame_redraw(Rect frame, Rect client);
     // Before reading `reading`: returns once the expected redraw there has settled.
     void wait_for(Rect reading);
 
@@ -52,7 +53,7 @@ public:
     static constexpr uint64_t kQuietMs = 200;     // nothing drawn for this long: settled
     static constexpr uint64_t kPatienceMs = 300;  // a repainting window that stays silent this long after
                                                   // its area was cleared is given up on
-    static constexpr uint64_t kRedrawSettleMs = 25;    // after the expected redraw's last drawing
+    static constexpr uint64_t kRedrawSettleMs = 40;    // after the expected redraw's last drawing
     static constexpr uint64_t kRedrawPatienceMs = 150; // an expected redraw that never comes
     static constexpr uint64_t kLongestMs = 1500;  // after the change, never wait beyond this
     static constexpr uint64_t kBlindMs = 150;     // the wait without the Damage extension
@@ -84,7 +85,7 @@ private:
     Rect expected_{};
     uint64_t expected_since_ = 0;
     bool until_quiet_ = false;          // a raised window: wait for a quiet spell
-    Rect redraw_area_{};                // where a single redraw is expected (an activated frame)
+    std::vector<Rect> redraw_parts_;    // a frame expected to be redrawn once, without its client
     std::vector<Rect> unexposed_;       // parts of the uncovered area nothing has drawn over yet
     std::vector<Painter> painters_;
     std::vector<Rect> drawn_;  // reports read off the connection, not yet looked at
