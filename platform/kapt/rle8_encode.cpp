@@ -32,10 +32,76 @@ public:
     // Absolute run s..i of n = i - s pixels, 3 <= n <= 255: 2 + n bytes, one more when n is odd;
     // written as i + 2 + (cost[s] - s) (+1), so one window per parity of s finds the best s.
     const RowPlan& plan(const uint8_t* p, int width) {
-        return mostly_runs(p, width, 1) ? plan_row<true>(p, width) : plan_row<false>(p, width);
+        if (!mostly_runs(p, width, 1)) return plan_row<false>(p, width);
+        plan_unbounded(p, width);
+        if (fits_absolute_limit(plan_, width, kLongestRun)) return plan_;
+        return plan_row<true>(p, width);
     }
 
 private:
+    // The same plan with absolute runs of any length, which needs no window: at each pixel, the
+    // cheapest absolute run still open (one per parity of its length) is the one open at the pixel
+    // before, one literal longer, or one starting 3 back. It chooses among more plans than the
+    // exact planner does, so its plan is a shortest one whenever it keeps to the limit of 255;
+    // rows of text nearly always do.
+    void plan_unbounded(const uint8_t* p, int width) {
+        plan_.reset(static_cast<size_t>(width));
+        auto& cost = plan_.cost;
+        auto& last = plan_.last;
+        OpenAbsolute odd{kFar, 0}, even{kFar, 0};  // open at pixel i - 1, by the parity of their length
+        int run_start = 0;
+        int current_end = 0;  // the end of the run that holds pixel i - 1, once asked for
+        for (int i = 1; i <= width; ++i) {
+            const int s = i - 1;
+            if (s > 0 && p[s] != p[s - 1]) run_start = s;
+            const int run_from = std::max(run_start, i - kLongestRun);
+            int32_t best = cost[static_cast<size_t>(run_from)] + 2;
+            RowPlan::Step step{run_from, false};
+
+            if (i - run_start >= kAbsoluteEndsWithin) {
+                if (current_end <= s) current_end = repeat_end(p, s + 1, width, 1);
+                const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
+                                                 run_start + kLongestRun);
+                if (stretch_end - i >= kShortestStretch) {
+                    std::fill(cost.begin() + i, cost.begin() + stretch_end + 1, best);
+                    std::fill(last.begin() + i, last.begin() + stretch_end + 1, step);
+                    // Open absolute runs may still reach across the stretch.
+                    const int n = stretch_end - i + 1;
+                    if (n & 1) std::swap(odd, even);
+                    odd.cost += n;
+                    even.cost += n;
+                    i = stretch_end;
+                    continue;
+                }
+            }
+
+            const OpenAbsolute longer_even{odd.cost + 1, odd.start};
+            odd = OpenAbsolute{even.cost + 1, even.start};
+            even = longer_even;
+            if (i >= kShortestAbsolute) {
+                const int32_t fresh = cost[static_cast<size_t>(i - kShortestAbsolute)] + 2 + kShortestAbsolute;
+                if (fresh < odd.cost) odd = OpenAbsolute{fresh, i - kShortestAbsolute};
+            }
+            if (even.cost < best) {
+                best = even.cost;
+                step = RowPlan::Step{even.start, true};
+            }
+            if (odd.cost + 1 < best) {  // padded to a 16-bit boundary
+                best = odd.cost + 1;
+                step = RowPlan::Step{odd.start, true};
+            }
+            cost[static_cast<size_t>(i)] = best;
+            last[static_cast<size_t>(i)] = step;
+        }
+        plan_.collect(width);
+    }
+
+    struct OpenAbsolute {
+        int32_t cost;  // the row up to its start, its 2 leading bytes and its literals
+        int start;
+    };
+    static constexpr int32_t kFar = 1 << 28;  // no open run yet; stays far with a row's additions
+
     // Without `skips_runs` every position is planned in full, which is quicker where runs are
     // short (a photo); the plan is a shortest one either way.
     template <bool skips_runs>

@@ -39,6 +39,15 @@ struct RowPlan {
     }
 };
 
+// Whether every absolute run of the plan is at most `longest` pixels long.
+inline bool fits_absolute_limit(const RowPlan& plan, int width, int longest) {
+    for (size_t k = 0; k < plan.steps.size(); ++k) {
+        const int end = k + 1 < plan.steps.size() ? plan.steps[k + 1].start : width;
+        if (plan.steps[k].absolute && end - plan.steps[k].start > longest) return false;
+    }
+    return true;
+}
+
 // Whether about half of a row's pixels or more repeat the one `period` before them (every fourth
 // is looked at): then the planners skip through runs; otherwise looking for runs costs more than
 // it saves.
