@@ -32,10 +32,89 @@ public:
     // count, 2 + 2 * ceil(n / 4) bytes in all. Doubled, that is (2 cost[s] - s) + i + 4, plus 2
     // when n % 4 == 2: one window per s mod 4.
     const RowPlan& plan(const uint8_t* p, int width) {
-        return mostly_runs(p, width, 2) ? plan_row<true>(p, width) : plan_row<false>(p, width);
+        if (!mostly_runs(p, width, 2)) return plan_row<false>(p, width);
+        plan_unbounded(p, width);
+        if (fits_absolute_limit(plan_, width, kLongestAbsolute)) return plan_;
+        return plan_row<true>(p, width);
     }
 
 private:
+    // The same plan with absolute runs of any even length, which needs no windows for them: at
+    // each pixel, the cheapest absolute run still open (one per parity of its literal bytes) is
+    // the one open two pixels before, a byte longer, or one starting 4 back. It chooses among more
+    // plans than the exact planner does, so its plan is a shortest one whenever it keeps to the
+    // limit of 254; rows of text nearly always do.
+    void plan_unbounded(const uint8_t* p, int width) {
+        plan_.reset(static_cast<size_t>(width));
+        runs_.clear(static_cast<size_t>(width) + 1);
+        auto& cost = plan_.cost;
+        auto& last = plan_.last;
+        // open[x & 1]: the runs open at pixel x, the last of i - 2 and i - 1 of that parity;
+        // [0] with an even count of literal bytes, [1] with an odd one (padded when closed).
+        OpenAbsolute open[2][2] = {{{kFar, 0}, {kFar, 0}}, {{kFar, 0}, {kFar, 0}}};
+        int alternating_from = 0;
+        int current_end = 0;  // the end of the alternation that holds pixel i - 1
+        for (int i = 1; i <= width; ++i) {
+            const int s = i - 1;
+            if (s >= 2 && p[s] != p[s - 2]) alternating_from = s - 1;
+            runs_.push(s, cost[static_cast<size_t>(s)]);
+            runs_.drop_before(std::max(alternating_from, i - kLongestRun));
+            int32_t best = runs_.best_value() + 2;
+            RowPlan::Step step{runs_.best_position(), false};
+
+            if (i - alternating_from >= kAbsoluteEndsWithin) {
+                if (current_end <= s) current_end = repeat_end(p, std::max(s + 1, alternating_from + 2), width, 2);
+                const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
+                                                 alternating_from + kLongestRun);
+                if (stretch_end - i >= kShortestStretch) {
+                    for (int k = stretch_end - kShortestAbsolute; k <= stretch_end; ++k) {
+                        cost[static_cast<size_t>(k)] = best;
+                        last[static_cast<size_t>(k)] = step;
+                    }
+                    runs_.push(stretch_end - 1, best);
+                    // Open absolute runs may still reach across the stretch.
+                    for (int parity = 0; parity < 2; ++parity) {
+                        const int from = ((i - 1) & 1) == parity ? i - 1 : i - 2;
+                        const int to = (stretch_end & 1) == parity ? stretch_end : stretch_end - 1;
+                        const int bytes = (to - from) / 2;
+                        OpenAbsolute (&o)[2] = open[parity];
+                        if (bytes & 1) std::swap(o[0], o[1]);
+                        o[0].cost += bytes;
+                        o[1].cost += bytes;
+                    }
+                    i = stretch_end;
+                    continue;
+                }
+            }
+
+            OpenAbsolute (&o)[2] = open[i & 1];
+            const OpenAbsolute longer_odd{o[0].cost + 1, o[0].start};
+            o[0] = OpenAbsolute{o[1].cost + 1, o[1].start};
+            o[1] = longer_odd;
+            if (i >= kShortestAbsolute) {
+                const int32_t fresh = cost[static_cast<size_t>(i - kShortestAbsolute)] + 2 + kShortestAbsolute / 2;
+                if (fresh < o[0].cost) o[0] = OpenAbsolute{fresh, i - kShortestAbsolute};
+            }
+            if (o[0].cost < best) {
+                best = o[0].cost;
+                step = RowPlan::Step{o[0].start, true};
+            }
+            if (o[1].cost + 1 < best) {  // padded to a 16-bit boundary
+                best = o[1].cost + 1;
+                step = RowPlan::Step{o[1].start, true};
+            }
+            cost[static_cast<size_t>(i)] = best;
+            last[static_cast<size_t>(i)] = step;
+        }
+        plan_.collect(width);
+    }
+
+    struct OpenAbsolute {
+        int32_t cost;  // the row up to its start, its 2 leading bytes and its literal bytes
+        int start;
+    };
+    static constexpr int32_t kFar = 1 << 28;  // no open run yet; stays far with a row's additions
+
     // Without `skips_runs` every position is planned in full, which is quicker where alternations
     // are short (a photo); the plan is a shortest one either way.
     template <bool skips_runs>
