@@ -63,8 +63,11 @@ private:
                 const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
                                                  run_start + kLongestRun);
                 if (stretch_end - i >= kShortestStretch) {
-                    std::fill(cost.begin() + i, cost.begin() + stretch_end + 1, best);
-                    std::fill(last.begin() + i, last.begin() + stretch_end + 1, step);
+                    // Later steps start in a stretch only at its last 3 pixels (absolute runs),
+                    // or anywhere in it when the run is too long for one encoded run.
+                    const int from = current_end - run_start > kLongestRun ? i : stretch_end - (kShortestAbsolute - 1);
+                    std::fill(cost.begin() + from, cost.begin() + stretch_end + 1, best);
+                    std::fill(last.begin() + from, last.begin() + stretch_end + 1, step);
                     // Open absolute runs may still reach across the stretch.
                     const int n = stretch_end - i + 1;
                     if (n & 1) std::swap(odd, even);
