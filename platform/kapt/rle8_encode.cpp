@@ -60,14 +60,22 @@ private:
 
             if (i - run_start >= kAbsoluteEndsWithin) {
                 if (current_end <= s) current_end = repeat_end(p, s + 1, width, 1);
-                const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
-                                                 run_start + kLongestRun);
+                const int stretch_end = current_end - (kAbsoluteStartsWithin - kShortestAbsolute);
                 if (stretch_end - i >= kShortestStretch) {
+                    // Each pixel is reached best by an encoded run from as far back as one may
+                    // start: the run's start, then 255 pixels back, in runs longer than that.
                     // Later steps start in a stretch only at its last 3 pixels (absolute runs),
                     // or anywhere in it when the run is too long for one encoded run.
-                    const int from = current_end - run_start > kLongestRun ? i : stretch_end - (kShortestAbsolute - 1);
-                    std::fill(cost.begin() + from, cost.begin() + stretch_end + 1, best);
-                    std::fill(last.begin() + from, last.begin() + stretch_end + 1, step);
+                    const int from_start_end = std::min(stretch_end, run_start + kLongestRun);
+                    if (from_start_end >= i) {
+                        const int from = current_end - run_start > kLongestRun ? i : stretch_end - (kShortestAbsolute - 1);
+                        std::fill(cost.begin() + from, cost.begin() + from_start_end + 1, best);
+                        std::fill(last.begin() + from, last.begin() + from_start_end + 1, step);
+                    }
+                    for (int k = std::max(i, from_start_end + 1); k <= stretch_end; ++k) {
+                        cost[static_cast<size_t>(k)] = cost[static_cast<size_t>(k - kLongestRun)] + 2;
+                        last[static_cast<size_t>(k)] = RowPlan::Step{k - kLongestRun, false};
+                    }
                     // Open absolute runs may still reach across the stretch.
                     const int n = stretch_end - i + 1;
                     if (n & 1) std::swap(odd, even);
