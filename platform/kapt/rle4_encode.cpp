@@ -64,14 +64,24 @@ private:
 
             if (i - alternating_from >= kAbsoluteEndsWithin) {
                 if (current_end <= s) current_end = repeat_end(p, std::max(s + 1, alternating_from + 2), width, 2);
-                const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
-                                                 alternating_from + kLongestRun);
+                const int stretch_end = current_end - (kAbsoluteStartsWithin - kShortestAbsolute);
                 if (stretch_end - i >= kShortestStretch) {
-                    for (int k = stretch_end - kShortestAbsolute; k <= stretch_end; ++k) {
+                    // While the window reaches back to the alternation's start, its best stays;
+                    // only the last pixels of that part are read again (see plan_row).
+                    const int one_window_end = std::min(stretch_end, alternating_from + kLongestRun);
+                    for (int k = std::max(i, one_window_end - kShortestAbsolute); k <= one_window_end; ++k) {
                         cost[static_cast<size_t>(k)] = best;
                         last[static_cast<size_t>(k)] = step;
                     }
-                    runs_.push(stretch_end - 1, best);
+                    if (one_window_end - 1 >= i) runs_.push(one_window_end - 1, best);
+                    // Past it, in alternations longer than an encoded run, the window slides:
+                    // an encoded run from its best start, and nothing else, for each pixel.
+                    for (int k = std::max(i, one_window_end + 1); k <= stretch_end; ++k) {
+                        if (k > i) runs_.push(k - 1, cost[static_cast<size_t>(k - 1)]);  // i - 1 is in
+                        runs_.drop_before(k - kLongestRun);
+                        cost[static_cast<size_t>(k)] = runs_.best_value() + 2;
+                        last[static_cast<size_t>(k)] = RowPlan::Step{runs_.best_position(), false};
+                    }
                     // Open absolute runs may still reach across the stretch.
                     for (int parity = 0; parity < 2; ++parity) {
                         const int from = ((i - 1) & 1) == parity ? i - 1 : i - 2;
