@@ -99,6 +99,7 @@ PreparedDib::PreparedDib(IndexedPicture indexed, int bits, uint32_t compression)
 void PreparedDib::encode(int bits, uint32_t compression) {
     layout_.colours = static_cast<uint32_t>(indexed_.colours.size());
     if (compression == BI_RGB) {
+        indexed_.settle_numbering();  // the RLE encoders renumber as they write; these rows are copied
         layout_.bits_size = dib_stride(indexed_.width, bits) * static_cast<size_t>(indexed_.height);
         return;
     }

@@ -2,6 +2,7 @@
 #include "dib_picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "dib_layout.h"
@@ -43,6 +44,30 @@ std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette) {
     return picture;  // 32-bit rows come back as blue, green, red and a zero byte: 0x00RRGGBB
 }
 
+void IndexedPicture::settle_numbering() {
+    if (numbering.empty()) return;
+    // Two pixels at a time through a table of every pair of numbers: millions of pixels.
+    std::vector<uint16_t> pairs(size_t{1} << 16);
+    for (size_t a = 0; a < 256; ++a) {
+        for (size_t b = 0; b < 256; ++b) {
+            const uint8_t from[2] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b)}, to[2] = {numbering[a], numbering[b]};
+            uint16_t key, value;
+            std::memcpy(&key, from, 2);
+            std::memcpy(&value, to, 2);
+            pairs[key] = value;
+        }
+    }
+    uint8_t* i = indices.data();
+    uint8_t* const end = i + indices.size();
+    for (; end - i >= 2; i += 2) {
+        uint16_t key;
+        std::memcpy(&key, i, 2);
+        std::memcpy(i, &pairs[key], 2);
+    }
+    if (i != end) *i = numbering[*i];
+    numbering.clear();
+}
+
 std::optional<IndexedPicture> read_bitmap_exactly(HBITMAP bitmap, HPALETTE palette, int bits) {
     if (!bitmap) return std::nullopt;
     BITMAP bm{};
@@ -74,7 +99,7 @@ std::optional<IndexedPicture> read_bitmap_exactly(HBITMAP bitmap, HPALETTE palet
     if (old_palette) SelectPalette(dc, old_palette, FALSE);
     DeleteDC(dc);
     if (!fits) return std::nullopt;
-    return std::move(indexer).finish();
+    return std::move(indexer).finish_numbered();
 }
 
 }  // namespace kapt

@@ -2,6 +2,7 @@
 // bitmap, and palette indices once a colour table is chosen. Rows run top first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,6 +23,17 @@ struct IndexedPicture {
     int width = 0, height = 0;
     std::vector<uint8_t> indices;
     std::vector<uint32_t> colours;  // 0x00RRGGBB
+    // When not empty (256 entries), indices hold numbers that are turned into the table's
+    // indices only as the rows are written, sparing a pass over every pixel.
+    std::vector<uint8_t> numbering;
+    // What each stored number is written as.
+    std::array<uint8_t, 256> written_indices() const {
+        std::array<uint8_t, 256> table;
+        for (size_t i = 0; i < table.size(); ++i) table[i] = numbering.empty() ? static_cast<uint8_t>(i) : numbering[i];
+        return table;
+    }
+    // Turns the stored numbers into the table's indices now.
+    void settle_numbering();
     const uint8_t* row(int y) const { return indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
 };
 

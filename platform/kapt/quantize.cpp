@@ -86,18 +86,23 @@ bool ExactIndexer::add(std::span<const uint32_t> pixels) {
 }
 
 IndexedPicture ExactIndexer::finish() && {
+    IndexedPicture out = std::move(*this).finish_numbered();
+    out.settle_numbering();
+    return out;
+}
+
+IndexedPicture ExactIndexer::finish_numbered() && {
     std::vector<ColourCount>& colours = few_.colours();
     for (size_t i = 0; i < colours.size(); ++i) colours[i].count = static_cast<uint32_t>(counts_[i]);
     out_.colours = exact_table(colours, bits_);
-    std::array<uint8_t, 256> place{};
+    std::vector<uint8_t> place(256);
     bool in_order = true;
     for (size_t i = 0; i < colours.size(); ++i) {
         auto at = std::find(out_.colours.begin(), out_.colours.end(), colours[i].colour) - out_.colours.begin();
         place[i] = static_cast<uint8_t>(at);
         in_order = in_order && place[i] == i;
     }
-    if (!in_order)
-        for (uint8_t& i : out_.indices) i = place[i];
+    if (!in_order) out_.numbering = std::move(place);
     return std::move(out_);
 }
 

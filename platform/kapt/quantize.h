@@ -85,6 +85,8 @@ public:
     bool add(std::span<const uint32_t> pixels);
     // The indexed picture, once every pixel was added.
     IndexedPicture finish() &&;
+    // The same with its numbering left to the writer (IndexedPicture::numbering).
+    IndexedPicture finish_numbered() &&;
 
 private:
     // A small open-addressing table, since a screen repeats a handful of colours endlessly.

@@ -193,7 +193,9 @@ private:
 
 uint8_t nibbles(uint8_t high, uint8_t low) { return static_cast<uint8_t>(((high & 15) << 4) | (low & 15)); }
 
-void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uint8_t>& out) {
+// `as`: what each stored number is written as.
+void write_row(const uint8_t* p, const std::array<uint8_t, 256>& as, const RowPlan& plan, int width,
+               std::vector<uint8_t>& out) {
     for (size_t k = 0; k < plan.steps.size(); ++k) {
         int start = plan.steps[k].start;
         int end = k + 1 < plan.steps.size() ? plan.steps[k + 1].start : width;
@@ -201,12 +203,12 @@ void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uin
         if (!plan.steps[k].absolute) {
             out.push_back(static_cast<uint8_t>(n));
             // A run of one pixel repeats it in the low nibble, which no decoder reads.
-            out.push_back(nibbles(p[start], n > 1 ? p[start + 1] : p[start]));
+            out.push_back(nibbles(as[p[start]], as[n > 1 ? p[start + 1] : p[start]]));
             continue;
         }
         out.push_back(0);
         out.push_back(static_cast<uint8_t>(n));
-        for (int x = start; x < end; x += 2) out.push_back(nibbles(p[x], p[x + 1]));
+        for (int x = start; x < end; x += 2) out.push_back(nibbles(as[p[x]], as[p[x + 1]]));
         if ((n / 2) & 1) out.push_back(0);  // to a 16-bit boundary
     }
 }
@@ -215,8 +217,9 @@ void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uin
 
 void encode_rle4(const IndexedPicture& picture, ByteSink& sink) {
     Rle4Planner planner;
+    const std::array<uint8_t, 256> as = picture.written_indices();
     encode_rows(picture, sink, [&](const uint8_t* row, std::vector<uint8_t>& out) {
-        write_row(row, planner.plan(row, picture.width), picture.width, out);
+        write_row(row, as, planner.plan(row, picture.width), picture.width, out);
     });
 }
 

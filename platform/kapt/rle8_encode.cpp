@@ -173,19 +173,21 @@ private:
     WindowMin absolute_[2];
 };
 
-void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uint8_t>& out) {
+// `as`: what each stored number is written as.
+void write_row(const uint8_t* p, const std::array<uint8_t, 256>& as, const RowPlan& plan, int width,
+               std::vector<uint8_t>& out) {
     for (size_t k = 0; k < plan.steps.size(); ++k) {
         int start = plan.steps[k].start;
         int end = k + 1 < plan.steps.size() ? plan.steps[k + 1].start : width;
         auto n = static_cast<uint8_t>(end - start);
         if (!plan.steps[k].absolute) {
             out.push_back(n);
-            out.push_back(p[start]);
+            out.push_back(as[p[start]]);
             continue;
         }
         out.push_back(0);
         out.push_back(n);
-        out.insert(out.end(), p + start, p + end);
+        for (int x = start; x < end; ++x) out.push_back(as[p[x]]);
         if (n & 1) out.push_back(0);  // to a 16-bit boundary
     }
 }
@@ -194,8 +196,9 @@ void write_row(const uint8_t* p, const RowPlan& plan, int width, std::vector<uin
 
 void encode_rle8(const IndexedPicture& picture, ByteSink& sink) {
     Rle8Planner planner;
+    const std::array<uint8_t, 256> as = picture.written_indices();
     encode_rows(picture, sink, [&](const uint8_t* row, std::vector<uint8_t>& out) {
-        write_row(row, planner.plan(row, picture.width), picture.width, out);
+        write_row(row, as, planner.plan(row, picture.width), picture.width, out);
     });
 }
 
