@@ -172,6 +172,29 @@ TEST(RleEncoder, FewestBytesAndEveryRuleOnManyRows) {
     EXPECT_EQ(checked, 400);
 }
 
+// Rows of long runs around a stretch of noise longer than an absolute run may be: the fewest
+// bytes still, where planning the noise as one absolute run would be shorter but not allowed.
+TEST(RleEncoder, NoiseLongerThanAnAbsoluteRunAmongRuns) {
+    std::mt19937 rng(11);
+    for (uint32_t compression : {BI_RLE8, BI_RLE4}) {
+        const bool rle4 = compression == BI_RLE4;
+        for (int noise : {254, 256, 300, 520}) {
+            std::vector<uint8_t> row(700, 5);
+            while (static_cast<int>(row.size()) < 700 + noise) {
+                auto next = static_cast<uint8_t>(rng() % 16);
+                // Nothing repeats the pixel one (RLE8) or two (RLE4) before it: no run helps.
+                if (next == row.back() || (rle4 && next == row[row.size() - 2])) continue;
+                row.push_back(next);
+            }
+            row.insert(row.end(), 600, 9);
+            IndexedPicture p = indexed(static_cast<int>(row.size()), {row}, 16);
+            auto stream = encode(p, compression);
+            EXPECT_EQ(stream.size(), exhaustive_cost(row.data(), p.width, rle4) + 2) << (rle4 ? "RLE4 " : "RLE8 ") << noise;
+            EXPECT_EQ(decode(p, compression, stream).indices, p.indices) << (rle4 ? "RLE4 " : "RLE8 ") << noise;
+        }
+    }
+}
+
 // Long rows: runs longer than 255 split, an alternation as long as the row.
 TEST(RleEncoder, RowsLongerThanARun) {
     std::vector<uint8_t> same(1000, 9), alternating;
