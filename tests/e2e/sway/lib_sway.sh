@@ -106,3 +106,17 @@ walk(json.load(sys.stdin)); sys.exit(1)') || return 1
 
 # placed_as PLACEMENT: Pictavo's window is back as it was (for wait_until after a capture).
 placed_as() { [ "$(placement)" = "$1" ]; }
+
+# start_terminals FOOT_Y: an xterm ("xt", at 40,40) and foot ("ft", at 200,FOOT_Y), each printing a
+# line. Both hide their text cursor and ignore Ctrl+C: a Copy typed while Pictavo is still hidden
+# goes to the focused terminal. foot's log goes to $out.
+start_terminals() {
+  local hide_cursor='trap "" INT; printf "\033[?25l"'
+  xterm -geometry 40x8+0+0 -title xt -e sh -c "$hide_cursor; echo an X terminal; exec sleep 600" &
+  foot --title ft --app-id ft -W 40x8 sh -c "$hide_cursor; echo a Wayland terminal; exec sleep 600" \
+    >"$out/foot.log" 2>&1 &
+  wait_until 10 has_sway_window name=xt || fail "no xterm"
+  wait_until 10 has_sway_window app_id=ft || fail "no foot"
+  place 'title="^xt$"' 40 40
+  place 'app_id="^ft$"' 200 "$1"
+}

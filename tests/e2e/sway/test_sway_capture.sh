@@ -12,16 +12,7 @@ mkdir -p "$out"
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
 [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${SWAYSOCK:-}" ] || fail "not in a sway session (with_sway.sh)"
 
-# Both terminals hide their text cursor, and ignore Ctrl+C: a Copy typed while Pictavo is still
-# hidden goes to the focused terminal.
-hide_cursor='trap "" INT; printf "\033[?25l"'
-xterm -geometry 40x8+0+0 -title xt -e sh -c "$hide_cursor; echo an X terminal; exec sleep 600" &
-foot --title ft --app-id ft -W 40x8 sh -c "$hide_cursor; echo a Wayland terminal; exec sleep 600" \
-  >"$out/foot.log" 2>&1 &
-wait_until 10 has_sway_window name=xt || fail "no xterm"
-wait_until 10 has_sway_window app_id=ft || fail "no foot"
-place 'title="^xt$"' 40 40
-place 'app_id="^ft$"' 200 120
+start_terminals 120
 
 start_pictavo "$pictavo" 700 300
 read -r px py pw ph < <(sway_rect name=Pictavo) || fail "sway does not know Pictavo's window"

@@ -11,16 +11,7 @@ pictavo=$1 out=$2/windows
 mkdir -p "$out"
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
 
-# Both terminals hide their text cursor, and ignore Ctrl+C: a Copy typed while Pictavo is still
-# hidden goes to the focused terminal.
-hide_cursor='trap "" INT; printf "\033[?25l"'
-xterm -geometry 40x8+0+0 -title xt -e sh -c "$hide_cursor; echo an X terminal; exec sleep 600" &
-foot --title ft --app-id ft -W 40x8 sh -c "$hide_cursor; echo a Wayland terminal; exec sleep 600" \
-  >"$out/foot.log" 2>&1 &
-wait_until 10 has_sway_window name=xt || fail "no xterm"
-wait_until 10 has_sway_window app_id=ft || fail "no foot"
-place 'title="^xt$"' 40 40
-place 'app_id="^ft$"' 200 300
+start_terminals 300
 swaymsg '[app_id="^ft$"] border normal 2' >/dev/null
 start_pictavo "$pictavo" 700 300
 
