@@ -185,3 +185,16 @@ check_picker() {
 keep_screenshot() {
   /usr/bin/convert "$out/band-during.png" -crop 320x260+140+80 +repage "$out/feedback-$desktop.png"
 }
+
+# check_feedback: on the desktop started, the clock, then Pictavo; the rubber band and the picker
+# checked (with a screenshot kept for the README); Pictavo ended.
+check_feedback() {
+  start_clock
+  start_pictavo "$pictavo" 560 400
+  check_rubber_band
+  keep_screenshot
+  check_picker
+  keys alt+F4
+  wait_until 5 hidden || fail "Pictavo did not end"
+  note "passed"
+}

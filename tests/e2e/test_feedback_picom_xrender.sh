@@ -6,11 +6,4 @@ source "$(dirname "$0")/feedback_lib.sh"
 feedback_setup picom-xrender "$1" "$2"
 show_background
 start_picom xrender
-start_clock
-start_pictavo "$pictavo" 560 400
-check_rubber_band
-keep_screenshot
-check_picker
-keys alt+F4
-wait_until 5 hidden || fail "Pictavo did not end"
-note "passed"
+check_feedback
