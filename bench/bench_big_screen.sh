@@ -16,20 +16,8 @@ done
 [ -x "$pictavo" ] || { echo "bench_big_screen.sh: no pictavo at $pictavo (build the pictavo target)" >&2; exit 2; }
 width=7680 height=4320
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  kill $(jobs -p) 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 ${width}x${height}x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 number <"$work/displayfd" || { echo "bench_big_screen.sh: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$number"
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb bench_big_screen.sh ${width}x${height}
 export HOME="$work/home"  # Pictavo's settings: the defaults
 mkdir -p "$HOME"
 

@@ -15,20 +15,8 @@ for tool in Xvfb openbox xterm xlogo xdotool xev stdbuf /usr/bin/python3; do
 done
 [ -x "$pictavo" ] || { echo "bench_capture_latency.sh: no pictavo at $pictavo (build the pictavo target)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  kill $(jobs -p) 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 number <"$work/displayfd" || { echo "bench_capture_latency.sh: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$number"
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb bench_capture_latency.sh 1920x1080
 # Pictavo keeps its settings under HOME; a private one starts from the defaults.
 export HOME="$work/home"
 mkdir -p "$HOME"

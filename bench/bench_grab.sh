@@ -16,20 +16,8 @@ done
 [ -x "$grab_once" ] || { echo "bench_grab.sh: no grab_once at $grab_once (build the grab_once target)" >&2; exit 2; }
 [ -x "$bare" ] || { echo "bench_grab.sh: no bare_shm_grab at $bare (build the bare_shm_grab target)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  kill $(jobs -p) 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 number <"$work/displayfd" || { echo "bench_grab.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
-export DISPLAY=":$number"
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb bench_grab.sh 1920x1080
 
 # Something on the screen besides the root window.
 xterm -geometry 120x40+40+40 -e 'ls -lR /usr/share/doc | head -200; sleep 600' &
