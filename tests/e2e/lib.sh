@@ -65,6 +65,24 @@ geometry() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# same_image A B [X Y W H]: A equals B (or B's rectangle X Y W H), decoded by Pillow.
+same_image() {
+  "$PY" - "$@" <<'PYEOF'
+import sys
+from PIL import Image, ImageChops
+a = Image.open(sys.argv[1]).convert("RGB")
+b = Image.open(sys.argv[2]).convert("RGB")
+if len(sys.argv) > 3:
+    x, y, w, h = map(int, sys.argv[3:7])
+    b = b.crop((x, y, x + w, y + h))
+if a.size != b.size:
+    sys.exit(f"size {a.size} != {b.size}")
+box = ImageChops.difference(a, b).getbbox()
+if box:
+    sys.exit(f"pixels differ inside {box}")
+PYEOF
+}
+
 # same_pixels SHOT X Y W H REFERENCE: the rectangle of the screenshot equals the reference image.
 same_pixels() {
   "$PY" - "$@" <<'PYEOF'

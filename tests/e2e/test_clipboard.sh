@@ -19,21 +19,6 @@ cleanup() {
 trap cleanup EXIT
 command -v xclip >/dev/null || fail "xclip is not installed (apt-get install xclip)"
 
-# same_image A B: both files decode (Pillow) to the same size and pixels.
-same_image() {
-  "$PY" - "$1" "$2" <<'PYEOF'
-import sys
-from PIL import Image, ImageChops
-a = Image.open(sys.argv[1]).convert("RGB")
-b = Image.open(sys.argv[2]).convert("RGB")
-if a.size != b.size:
-    sys.exit(f"size {a.size} != {b.size}")
-box = ImageChops.difference(a, b).getbbox()
-if box:
-    sys.exit(f"pixels differ inside {box}")
-PYEOF
-}
-
 # stable_shot FILE: the screen once it stops changing (xlogo draws after it is mapped).
 stable_shot() {
   shot "$1"

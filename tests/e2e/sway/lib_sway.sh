@@ -5,24 +5,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 # shot FILE: the whole output as the compositor shows it.
 shot() { grim "$1"; }
 
-# same_image A B [X Y W H]: A equals B (or B's rectangle X Y W H), decoded by Pillow.
-same_image() {
-  "$PY" - "$@" <<'PYEOF'
-import sys
-from PIL import Image, ImageChops
-a = Image.open(sys.argv[1]).convert("RGB")
-b = Image.open(sys.argv[2]).convert("RGB")
-if len(sys.argv) > 3:
-    x, y, w, h = map(int, sys.argv[3:7])
-    b = b.crop((x, y, x + w, y + h))
-if a.size != b.size:
-    sys.exit(f"size {a.size} != {b.size}")
-box = ImageChops.difference(a, b).getbbox()
-if box:
-    sys.exit(f"pixels differ inside {box}")
-PYEOF
-}
-
 # settled_shot FILE: the output once two shots a moment apart agree (clients still drawing).
 settled_shot() {
   local again end=$((SECONDS + 10))
