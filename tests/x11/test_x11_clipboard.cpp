@@ -530,14 +530,17 @@ TEST_P(X11ClipboardHandOver, AtTheEndAClipboardManagerGetsTheData) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     driver->keep_clipboard_after_exit();
-    driver.reset();  // the end of Pictavo: the driver asks the manager and serves it
+    driver.reset();  // the end of Pictavo: its holder asks the manager and serves it
     int status = 0;
     ASSERT_EQ(waitpid(manager, &status, 0), manager);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no display, 12 no SAVE_TARGETS, 13 wrong list, "
                                          "14 refused, 15 wrong bytes";
-    // The manager has it: no process of ours keeps the clipboard.
+    // The manager has it: no process of ours keeps the clipboard any longer.
     Requestor other;
+    const uint64_t deadline = steady_ms() + kPatienceMs;
+    while (XGetSelectionOwner(other.display(), other.atom("CLIPBOARD")) != None && steady_ms() < deadline)
+        usleep(20000);
     EXPECT_EQ(XGetSelectionOwner(other.display(), other.atom("CLIPBOARD")), None);
 }
 

@@ -49,7 +49,7 @@ int detach_from_program(int keep_fd) {
 }
 
 [[noreturn]] void hold(const std::string& display_name, std::vector<uint8_t> png,
-                       std::vector<uint8_t> bmp, int ready_fd) {
+                       std::vector<uint8_t> bmp, HolderAsksManager ask_manager, int ready_fd) {
     std::string error;
     auto connection = Connection::open(display_name.c_str(), error);
     if (!connection) _exit(1);
@@ -60,8 +60,10 @@ int detach_from_program(int keep_fd) {
     const char ready = 1;
     if (write(ready_fd, &ready, 1) != 1) _exit(1);
     close(ready_fd);
-    // Until another program owns the clipboard; transfers already running finish, or are given
-    // up when their requestor falls silent.
+    if (ask_manager == HolderAsksManager::Yes) server.ask_manager_to_keep();
+    // Until a manager has the data or another program owns the clipboard; transfers already
+    // running finish, or are given up when their requestor falls silent. A manager that never
+    // answers leaves us serving.
     const int fd = ConnectionNumber(display);
     for (;;) {
         while (XPending(display) > 0) {
@@ -71,7 +73,7 @@ int detach_from_program(int keep_fd) {
         }
         const uint64_t now = steady_now_ms();
         server.drop_silent(now);
-        if (!server.has_data() && server.transfers_running() == 0) _exit(0);
+        if (server.manager_took_data() || (!server.has_data() && server.transfers_running() == 0)) _exit(0);
         int timeout = -1;
         if (auto deadline = server.next_deadline())
             timeout = static_cast<int>(std::min<uint64_t>(*deadline > now ? *deadline - now : 0, INT_MAX));
@@ -82,7 +84,8 @@ int detach_from_program(int keep_fd) {
 
 }  // namespace
 
-bool start_clipboard_holder(const std::string& display_name, ClipboardBytes png, ClipboardBytes bmp) {
+bool start_clipboard_holder(const std::string& display_name, ClipboardBytes png, ClipboardBytes bmp,
+                            HolderAsksManager ask_manager) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         std::fprintf(stderr, "pictavo: the picture leaves the clipboard at exit: %s\n", std::strerror(errno));
@@ -97,7 +100,7 @@ bool start_clipboard_holder(const std::string& display_name, ClipboardBytes png,
         if (holder != 0) _exit(holder < 0 ? 1 : 0);
         const int ready_fd = detach_from_program(ready[1]);
         hold(display_name, png ? *png : std::vector<uint8_t>{}, bmp ? *bmp : std::vector<uint8_t>{},
-             ready_fd);
+             ask_manager, ready_fd);
     }
     close(ready[1]);
     if (child < 0) {

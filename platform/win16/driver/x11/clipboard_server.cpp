@@ -97,14 +97,19 @@ ClipboardServer::ClipboardServer(const Connection& connection)
 ClipboardServer::~ClipboardServer() {
     const bool still_ours =
         keep_after_exit_ && offer_ && XGetSelectionOwner(display_, atoms_.clipboard) == window_;
-    // In a Wayland session the manager is XWayland's own: it says it took the data, but keeps it
-    // only while our window lives. Our holder keeps it for X programs there, wl-copy for Wayland
-    // ones (which XWayland serves only from a focused X window).
-    const bool handed = !wayland_session_ && hand_over_to_manager();
-    // A manager that does not answer SAVE_TARGETS may still have taken the clipboard by itself.
-    if (!handed && still_ours && XGetSelectionOwner(display_, atoms_.clipboard) == window_)
-        start_clipboard_holder(DisplayString(display_), offer_->png, offer_->bmp);
-    if (still_ours && wayland_session_ && offer_->png) keep_on_wayland_clipboard(*offer_->png);
+    if (still_ours) {
+        // The holder takes the clipboard over and, outside a Wayland session, asks a clipboard
+        // manager to keep it: the program ends at once even when a manager is slow or never
+        // answers (xfce4-clipman owns CLIPBOARD_MANAGER and stays silent for images). Should no
+        // holder start, the manager is asked here, with a bounded wait.
+        const bool held = start_clipboard_holder(DisplayString(display_), offer_->png, offer_->bmp,
+                                                 wayland_session_ ? HolderAsksManager::No : HolderAsksManager::Yes);
+        if (!held && !wayland_session_) hand_over_to_manager();
+        // In a Wayland session the manager is XWayland's own: it says it took the data, but keeps
+        // it only while our window lives. Our holder keeps it for X programs there, wl-copy for
+        // Wayland ones (which XWayland serves only from a focused X window).
+        if (wayland_session_ && offer_->png) keep_on_wayland_clipboard(*offer_->png);
+    }
     XDestroyWindow(display_, window_);
 }
 
@@ -145,7 +150,8 @@ bool ClipboardServer::handle(const XEvent& event) {
             on_clear(event.xselectionclear);
             return true;
         case SelectionNotify:
-            // A clipboard manager's late answer, after the hand-over stopped waiting.
+            // A clipboard manager's answer to SAVE_TARGETS, or a late one after we stopped waiting.
+            if (is_manager_answer(event) && event.xselection.property != None) manager_took_data_ = true;
             return event.xselection.requestor == window_;
         case PropertyNotify:
             if (event.xproperty.window == window_) return true;  // our own time stamps
@@ -243,7 +249,7 @@ void ClipboardServer::on_clear(const XSelectionClearEvent& clear) {
     offer_.reset();
 }
 
-bool ClipboardServer::hand_over_to_manager() {
+bool ClipboardServer::ask_manager_to_keep() {
     if (!offer_) return false;
     if (XGetSelectionOwner(display_, atoms_.clipboard) != window_) return false;
     if (XGetSelectionOwner(display_, atoms_.clipboard_manager) == None) return false;
@@ -255,7 +261,16 @@ bool ClipboardServer::hand_over_to_manager() {
     write_atoms(display_, window_, atoms_.own_property, XA_ATOM, data_targets);
     XConvertSelection(display_, atoms_.clipboard_manager, atoms_.save_targets, atoms_.own_property,
                       window_, time);
+    return true;
+}
 
+bool ClipboardServer::is_manager_answer(const XEvent& event) const {
+    return event.type == SelectionNotify && event.xselection.requestor == window_ &&
+           event.xselection.selection == atoms_.clipboard_manager;
+}
+
+bool ClipboardServer::hand_over_to_manager() {
+    if (!ask_manager_to_keep()) return false;
     // The manager now asks us for the data like any requestor; keep serving until it says it is
     // done, or the patience runs out. Other events stay queued for nobody: the driver is ending.
     const uint64_t deadline = steady_ms() + kHandOverMs;
@@ -263,10 +278,7 @@ bool ClipboardServer::hand_over_to_manager() {
     for (;;) {
         XEvent event{};
         while (XCheckIfEvent(display_, &event, is_clipboard_event, nullptr)) {
-            // The manager's answer: a property on success, None when it refused.
-            if (event.type == SelectionNotify && event.xselection.requestor == window_ &&
-                event.xselection.selection == atoms_.clipboard_manager)
-                return event.xselection.property != None;
+            if (is_manager_answer(event)) return event.xselection.property != None;
             handle(event);
         }
         const uint64_t now = steady_ms();

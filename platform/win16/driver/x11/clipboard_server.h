@@ -19,14 +19,15 @@ namespace win16::driver::x11 {
 
 class ClipboardServer {
 public:
-    // How long the end of the driver waits for a clipboard manager to take the data.
+    // How long the end of the driver waits for a clipboard manager to take the data, when no
+    // holder process can be started to wait for it instead.
     static constexpr uint64_t kHandOverMs = 2000;
     // Bytes written in one request at most; larger data goes by INCR. Below the server's maximum
     // request size, and small enough that one transfer never holds the server up for long.
     static constexpr size_t kMaxChunkBytes = 1 << 20;
 
     explicit ClipboardServer(const Connection& connection);
-    ~ClipboardServer();  // hands the data to a clipboard manager, or to a holder process
+    ~ClipboardServer();  // hands the data to a holder process (or, failing that, to a clipboard manager)
     ClipboardServer(const ClipboardServer&) = delete;
     ClipboardServer& operator=(const ClipboardServer&) = delete;
 
@@ -36,6 +37,12 @@ public:
     // The program's own clipboard (not a test's): at the end, what no manager takes is kept by a
     // holder process.
     void keep_after_exit() { keep_after_exit_ = true; }
+
+    // Asks a running clipboard manager to keep the data (SAVE_TARGETS) without waiting for its
+    // answer; handle() then serves its requests, and manager_took_data() tells its answer. False
+    // when no manager runs or the clipboard is not ours.
+    bool ask_manager_to_keep();
+    bool manager_took_data() const { return manager_took_data_; }
 
     // Selection events and property changes: true when the event was the clipboard's.
     bool handle(const XEvent& event);
@@ -64,8 +71,10 @@ private:
     bool serve_multiple(Window requestor, Atom property);
     void on_clear(const XSelectionClearEvent& clear);
     Time server_time();
-    // True when a clipboard manager said it has taken the data.
+    // Asks the manager and waits for its answer: true when it said it has taken the data.
     bool hand_over_to_manager();
+    // The manager's answer to SAVE_TARGETS: a property on success, None when it refused.
+    bool is_manager_answer(const XEvent& event) const;
 
     Display* display_;
     ClipboardAtoms atoms_;
@@ -73,6 +82,7 @@ private:
     IncrTransfers transfers_;
     std::optional<Offer> offer_;
     bool keep_after_exit_ = false;
+    bool manager_took_data_ = false;
     // In a Wayland session the picture is kept for Wayland programs too (wayland_clipboard.h).
     bool wayland_session_;
 };
