@@ -91,7 +91,7 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift, const C
     cell.first = static_cast<uint32_t>(candidates_.size());
     for (uint64_t key : order) {
         Candidate c = entries[key & 0xFF];
-        c.least = static_cast<uint32_t>(key >> 8);
+        c.least_key = static_cast<uint32_t>(key & ~uint64_t{0xFF});
         candidates_.push_back(c);
     }
     cell.count = static_cast<uint16_t>(candidates_.size() - cell.first);
@@ -101,21 +101,20 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift, const C
 uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
     if (table_.empty()) return 0;
     const Cell& cell = cell_for(colour);
-    if (cell.count == 1) return candidates_[cell.first].index;  // the cell's only candidate
-    const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
-    // The hint's distance bounds the search from the start; whichever entry is nearest is a
-    // candidate of the cell, so the answer is the same with any hint.
-    uint8_t best_index = hint < table_.size() ? hint : 0;
-    uint32_t best = distance(colour, table_[best_index]);
     const Candidate* c = candidates_.data() + cell.first;
-    for (const Candidate* end = c + cell.count; c != end && c->least <= best; ++c) {
-        uint32_t d = static_cast<uint32_t>((r - c->r) * (r - c->r) + (g - c->g) * (g - c->g) + (b - c->b) * (b - c->b));
-        if (d < best || (d == best && c->index < best_index)) {
-            best = d;
-            best_index = c->index;
-        }
-    }
-    return best_index;
+    if (cell.count == 1) return c->index;  // the cell's only candidate
+    const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
+    // (distance << 8) | index: the least key is the nearest entry, the lowest index among equals.
+    auto key_of = [&](const Candidate& e) {
+        const int dr = r - e.r, dg = g - e.g, db = b - e.b;
+        return static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8 | e.index;
+    };
+    // The hint's distance bounds the search from the start; whichever entry is nearest is a
+    // candidate of the cell, so the answer is the same with any hint. A candidate farther from
+    // the cell than the best distance found cannot win, nor can any after it.
+    uint32_t best = key_of(whole_table_[hint < table_.size() ? hint : 0]);
+    for (const Candidate* end = c + cell.count; c != end && c->least_key <= best; ++c) best = std::min(best, key_of(*c));
+    return static_cast<uint8_t>(best & 0xFF);
 }
 
 void NearestColour::map(std::span<const uint32_t> pixels, uint8_t* out) {

@@ -50,9 +50,10 @@ private:
         uint16_t count = 0;
         bool listed = false;
     };
-    // An entry that may be nearest for a cell, with the least distance from the cell to it.
+    // An entry that may be nearest for a cell, with the least distance from the cell to it. That
+    // distance is kept as a key, least << 8, to be compared with (distance << 8) | index.
     struct Candidate {
-        uint32_t least;
+        uint32_t least_key;
         int16_t r, g, b;
         uint8_t index;
     };
