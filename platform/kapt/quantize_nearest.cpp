@@ -24,7 +24,6 @@ NearestColour::NearestColour(std::span<const uint32_t> table, bool many)
       many_(many),
       top_cells_(size_t{1} << (3 * (8 - kTopShift))),
       coarse_cells_(size_t{1} << (3 * (8 - kCoarseShift))),
-      middle_cells_(many ? size_t{1} << (3 * (8 - kMiddleShift)) : 0),
       cells_(many ? size_t{1} << (3 * (8 - kCellShift)) : 0),
       cache_(kCacheSlots) {
     for (size_t i = 0; i < table_.size(); ++i)

@@ -3,7 +3,7 @@
 // farther from the cell than the least distance within which some entry covers the whole cell),
 // closest to the cell first, so that a search stops at the first entry that cannot beat the best
 // found. Lists are made when a cell is first met, each from the list of the cell twice its size
-// that holds it (cells 32, 16, 8 and 4 values wide), so that only the largest cells look at the
+// that holds it (cells 32, 16 and 8 values wide), so that only the largest cells look at the
 // whole table. A small cache sits in front, since screen content repeats a few colours endlessly.
 #pragma once
 
@@ -59,21 +59,15 @@ private:
     };
     static constexpr int kTopShift = 5;     // cells 32 values wide, listed from the whole table
     static constexpr int kCoarseShift = 4;  // cells 16 values wide, listed from their top cell
-    static constexpr int kMiddleShift = 3;  // cells 8 values wide, listed from their coarse cell
-    static constexpr int kCellShift = 2;    // cells 4 values wide, listed from their middle cell
+    static constexpr int kCellShift = 3;    // cells 8 values wide, listed from their coarse cell
     static constexpr size_t kCacheSlots = 1u << 14;
 
     // Looked up for every search, so kept to a few instructions; a list is made on first use.
     const Cell& cell_for(uint32_t colour) {
         if (!many_) return coarse_cell_for(colour);
-        static_assert(kCellShift == 2, "the key below takes the top six bits of each channel");
-        Cell& cell = cells_[((colour >> 6) & 0x3F000) | ((colour >> 4) & 0xFC0) | ((colour >> 2) & 0x3F)];
-        return cell.listed ? cell : list_inside(cell, colour, kCellShift, middle_cell_for(colour));
-    }
-    const Cell& middle_cell_for(uint32_t colour) {
-        static_assert(kMiddleShift == 3, "the key below takes the top five bits of each channel");
-        Cell& cell = middle_cells_[((colour >> 9) & 0x7C00) | ((colour >> 6) & 0x3E0) | ((colour >> 3) & 0x1F)];
-        return cell.listed ? cell : list_inside(cell, colour, kMiddleShift, coarse_cell_for(colour));
+        static_assert(kCellShift == 3, "the key below takes the top five bits of each channel");
+        Cell& cell = cells_[((colour >> 9) & 0x7C00) | ((colour >> 6) & 0x3E0) | ((colour >> 3) & 0x1F)];
+        return cell.listed ? cell : list_cell(cell, colour);
     }
     const Cell& coarse_cell_for(uint32_t colour) {
         static_assert(kCoarseShift == 4, "the key below takes the top four bits of each channel");
@@ -91,6 +85,7 @@ private:
         list_entries(cell, colour, shift, candidates_.data() + larger.first, larger.count);
         return cell;
     }
+    const Cell& list_cell(Cell& cell, uint32_t colour) { return list_inside(cell, colour, kCellShift, coarse_cell_for(colour)); }
     // Lists those of the `count` entries at `pool` that can be nearest within the cell of
     // 2^shift values a side. The pool may lie in candidates_, which grows only at the end.
     void list_entries(Cell& cell, uint32_t colour, int shift, const Candidate* pool, size_t count);
@@ -100,7 +95,6 @@ private:
     bool many_;
     std::vector<Cell> top_cells_;
     std::vector<Cell> coarse_cells_;
-    std::vector<Cell> middle_cells_;
     std::vector<Cell> cells_;
     std::vector<Candidate> candidates_;
     std::vector<Slot> cache_;
