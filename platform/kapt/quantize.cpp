@@ -61,6 +61,7 @@ bool ExactIndexer::add(std::span<const uint32_t> pixels) {
     if (pixels.size() > out_.indices.size() - done_) return false;
     const size_t most = size_t{1} << bits_;
     uint8_t* index = out_.indices.data() + done_;
+    uint8_t* const indices_end = out_.indices.data() + out_.indices.size();
     const uint32_t* pixel = pixels.data();
     const uint32_t* const end = pixel + pixels.size();
     while (pixel != end) {  // a run of one colour at a time
@@ -73,11 +74,30 @@ bool ExactIndexer::add(std::span<const uint32_t> pixels) {
             if ((two & 0x00FFFFFF00FFFFFFu) != both) break;
         }
         while (run_end != end && (*run_end & 0xFFFFFF) == colour) ++run_end;
-        const int number = few_.number_of(colour, most);
-        if (number < 0) return false;
+        // Text takes turns between two colours: the last two are looked up first.
+        int number;
+        if (colour == recent_[0].colour) {
+            number = recent_[0].number;
+        } else if (colour == recent_[1].colour) {
+            number = recent_[1].number;
+            std::swap(recent_[0], recent_[1]);
+        } else {
+            number = few_.number_of(colour, most);
+            if (number < 0) return false;
+            recent_[1] = recent_[0];
+            recent_[0] = Recent{colour, number};
+        }
         const auto length = static_cast<size_t>(run_end - pixel);
         counts_[static_cast<size_t>(number)] += length;
-        std::memset(index, number, length);
+        // The short runs of letters in one or two stores of eight; bytes written past a run
+        // belong to the runs still to come, which overwrite them.
+        if (length <= 16 && indices_end - index >= 8) {
+            const uint64_t eight = 0x0101010101010101u * static_cast<uint8_t>(number);
+            std::memcpy(index, &eight, 8);
+            if (length > 8) std::memcpy(index + length - 8, &eight, 8);
+        } else {
+            std::memset(index, number, length);
+        }
         index += length;
         pixel = run_end;
     }

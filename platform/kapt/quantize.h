@@ -104,10 +104,16 @@ private:
         std::vector<ColourCount> colours_;
     };
 
+    struct Recent {
+        uint32_t colour = 0xFFFFFFFF;  // no colour: pixels are 0x00RRGGBB
+        int number = 0;
+    };
+
     int bits_;
     IndexedPicture out_;
     size_t done_ = 0;
     FewColours few_;
+    Recent recent_[2];
     std::array<uint64_t, 256> counts_{};
 };
 

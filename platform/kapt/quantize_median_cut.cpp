@@ -1,6 +1,8 @@
 // Variance-based median cut with k-means refinement (the method is described in quantize.h).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "quantize.h"
 #include "quantize_nearest.h"
@@ -60,47 +62,83 @@ Moments moments_of(const std::vector<ColourCount>& h, size_t begin, size_t end) 
     return m;
 }
 
+// The same sums in integers, for the many small bins of a split. Every sum is a whole number far
+// below 2^53, so the doubles made from them are exact, whatever the order they were added in.
+struct IntegerMoments {
+    uint64_t weight = 0, sum[3] = {0, 0, 0}, squares = 0;
+
+    void add(const ColourCount& e) {
+        const uint64_t w = e.count;
+        weight += w;
+        for (int a = 0; a < 3; ++a) {
+            const auto v = static_cast<uint64_t>(channel(e.colour, a));
+            sum[a] += w * v;
+            squares += w * v * v;
+        }
+    }
+    Moments exact() const {
+        Moments m;
+        m.weight = static_cast<double>(weight);
+        for (int a = 0; a < 3; ++a) m.sum[a] = static_cast<double>(sum[a]);
+        m.squares = static_cast<double>(squares);
+        return m;
+    }
+};
+
 // Splits a box of at least two colours in two, along its channel of largest variance, between
 // two values of that channel where the halves keep the least squared error. The colours are
-// summed by channel value (256 bins per channel), so a split costs one pass over the box and one
-// partition, never a sort.
+// counted by channel value (256 bins per channel) to find that channel, then summed by its values
+// alone, so a split costs two passes over the box and one partition, never a sort; the halves'
+// sums come from the bins.
 std::pair<Box, Box> split(std::vector<ColourCount>& h, const Box& box) {
-    std::vector<Moments> bins(3 * 256);
-    for (size_t i = box.begin; i < box.end; ++i)
-        for (int a = 0; a < 3; ++a) bins[static_cast<size_t>(a * 256 + channel(h[i].colour, a))].add(h[i]);
+    std::array<uint64_t, 3 * 256> weights{};
+    for (size_t i = box.begin; i < box.end; ++i) {
+        const uint32_t c = h[i].colour, w = h[i].count;
+        weights[(c >> 16) & 0xFF] += w;
+        weights[256 + ((c >> 8) & 0xFF)] += w;
+        weights[512 + (c & 0xFF)] += w;
+    }
     int axis = 0;
     double widest = -1;
     for (int a = 0; a < 3; ++a) {
         double sq = 0;
-        for (int v = 0; v < 256; ++v) sq += bins[static_cast<size_t>(a * 256 + v)].weight * v * v;
+        for (int v = 0; v < 256; ++v) sq += static_cast<double>(weights[static_cast<size_t>(a * 256 + v)]) * v * v;
         double variance = sq - box.moments.sum[a] * box.moments.sum[a] / box.moments.weight;
         if (variance > widest) {
             widest = variance;
             axis = a;
         }
     }
-    Moments left;
+    std::array<IntegerMoments, 256> bins{};
+    for (size_t i = box.begin; i < box.end; ++i) bins[static_cast<size_t>(channel(h[i].colour, axis))].add(h[i]);
+    IntegerMoments left_sums;
+    Moments left, left_at_cut;
     int cut = -1;
     double best = -1;
     for (int v = 0; v < 255; ++v) {
-        const Moments& bin = bins[static_cast<size_t>(axis * 256 + v)];
-        if (bin.weight <= 0) continue;
-        left = left.plus(bin);
+        const IntegerMoments& bin = bins[static_cast<size_t>(v)];
+        if (bin.weight == 0) continue;
+        left_sums.weight += bin.weight;
+        for (int a = 0; a < 3; ++a) left_sums.sum[a] += bin.sum[a];
+        left_sums.squares += bin.squares;
+        left = left_sums.exact();
         Moments right = box.moments.minus(left);
         if (right.weight <= 0.5) break;  // nothing left beyond this value
         double e = left.error() + right.error();
         if (best < 0 || e < best) {
             best = e;
             cut = v;
+            left_at_cut = left;
         }
     }
     auto first = h.begin() + static_cast<std::ptrdiff_t>(box.begin), last = h.begin() + static_cast<std::ptrdiff_t>(box.end);
-    auto middle = cut < 0 ? first + 1
-                          : std::partition(first, last, [&](const ColourCount& e) { return channel(e.colour, axis) <= cut; });
+    if (cut < 0) {  // one value along the axis: the first colour alone
+        auto mid = box.begin + 1;
+        return {Box{box.begin, mid, moments_of(h, box.begin, mid)}, Box{mid, box.end, moments_of(h, mid, box.end)}};
+    }
+    auto middle = std::partition(first, last, [&](const ColourCount& e) { return channel(e.colour, axis) <= cut; });
     auto mid = static_cast<size_t>(middle - h.begin());
-    Box a{box.begin, mid, moments_of(h, box.begin, mid)};
-    Box b{mid, box.end, moments_of(h, mid, box.end)};
-    return {a, b};
+    return {Box{box.begin, mid, left_at_cut}, Box{mid, box.end, box.moments.minus(left_at_cut)}};
 }
 
 // Moves each entry from `first_free` on to the mean of the colours nearest to it; entries before

@@ -22,28 +22,17 @@ uint32_t NearestColour::distance(uint32_t a, uint32_t b) {
 NearestColour::NearestColour(std::span<const uint32_t> table, bool many)
     : table_(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(table.size(), 256))),
       many_(many),
+      top_cells_(size_t{1} << (3 * (8 - kTopShift))),
       coarse_cells_(size_t{1} << (3 * (8 - kCoarseShift))),
       cells_(many ? size_t{1} << (3 * (8 - kCellShift)) : 0),
-      cache_(kCacheSlots) {}
-
-const NearestColour::Cell& NearestColour::list_coarse_cell(Cell& cell, uint32_t colour) {
-    pool_.resize(table_.size());
-    for (size_t i = 0; i < table_.size(); ++i) pool_[i] = static_cast<uint8_t>(i);
-    list_entries(cell, colour, kCoarseShift);
-    return cell;
+      cache_(kCacheSlots) {
+    for (size_t i = 0; i < table_.size(); ++i)
+        whole_table_.push_back(Candidate{0, static_cast<int16_t>(channel(table_[i], 0)),
+                                         static_cast<int16_t>(channel(table_[i], 1)),
+                                         static_cast<int16_t>(channel(table_[i], 2)), static_cast<uint8_t>(i)});
 }
 
-const NearestColour::Cell& NearestColour::list_cell(Cell& cell, uint32_t colour) {
-    // The entries that can be nearest within a fine cell are among those of the coarse cell that
-    // holds it.
-    const Cell& coarse = coarse_cell_for(colour);
-    pool_.clear();
-    for (uint32_t k = 0; k < coarse.count; ++k) pool_.push_back(candidates_[coarse.first + k].index);
-    list_entries(cell, colour, kCellShift);
-    return cell;
-}
-
-void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
+void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift, const Candidate* pool, size_t count) {
     const int side = 1 << shift;
     int low[3], high[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -52,15 +41,16 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
     }
     // For each entry: its least distance to the cell and its greatest (to the farthest corner).
     std::vector<uint32_t>& least = least_;
-    least.resize(pool_.size());
+    least.resize(count);
     uint32_t bound = std::numeric_limits<uint32_t>::max();
-    for (size_t k = 0; k < pool_.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
+        const int v[3] = {pool[k].r, pool[k].g, pool[k].b};
         uint32_t near = 0, far = 0;
         for (int axis = 0; axis < 3; ++axis) {
-            int v = channel(table_[pool_[k]], axis);
-            int inside = std::clamp(v, low[axis], high[axis]);
-            int farthest = std::max(v - low[axis], high[axis] - v);
-            near += static_cast<uint32_t>((v - inside) * (v - inside));
+            const int below = low[axis] - v[axis], above = v[axis] - high[axis];
+            const int outside = std::max(std::max(below, above), 0);
+            const int farthest = std::max(v[axis] - low[axis], high[axis] - v[axis]);
+            near += static_cast<uint32_t>(outside * outside);
             far += static_cast<uint32_t>(farthest * farthest);
         }
         least[k] = near;
@@ -69,17 +59,21 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
     // Sorted as plain numbers, (least << 8) | index: the same order, far quicker than by fields.
     std::vector<uint64_t>& order = order_;
     order.clear();
-    for (size_t k = 0; k < pool_.size(); ++k)
-        if (least[k] <= bound) order.push_back((uint64_t{least[k]} << 8) | pool_[k]);
+    for (size_t k = 0; k < count; ++k)
+        if (least[k] <= bound) order.push_back((uint64_t{least[k]} << 8) | pool[k].index);
     std::sort(order.begin(), order.end());
     // When one entry is nearest to all eight corners, it is nearest to the whole cell: the points
     // an entry wins (ties going to the lowest index) form a convex set. Such a cell lists it alone.
+    // No entry is nearer to a corner than to the cell, so each corner's search stops at the
+    // first entry whose distance to the cell is beyond the best found.
+    const Candidate* entries = whole_table_.data();
     auto nearest_at = [&](int r, int g, int b) {
         uint32_t best = std::numeric_limits<uint32_t>::max();
         size_t best_index = 0;
         for (uint64_t key : order) {
+            if ((key >> 8) > best) break;
             const auto i = static_cast<size_t>(key & 0xFF);
-            const int dr = r - channel(table_[i], 0), dg = g - channel(table_[i], 1), db = b - channel(table_[i], 2);
+            const int dr = r - entries[i].r, dg = g - entries[i].g, db = b - entries[i].b;
             const auto d = static_cast<uint32_t>(dr * dr + dg * dg + db * db);
             if (d < best || (d == best && i < best_index)) {
                 best = d;
@@ -96,10 +90,9 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
     if (alone) order.assign(1, first_corner);
     cell.first = static_cast<uint32_t>(candidates_.size());
     for (uint64_t key : order) {
-        const auto i = static_cast<size_t>(key & 0xFF);
-        candidates_.push_back(Candidate{static_cast<uint32_t>(key >> 8), static_cast<int16_t>(channel(table_[i], 0)),
-                                        static_cast<int16_t>(channel(table_[i], 1)),
-                                        static_cast<int16_t>(channel(table_[i], 2)), static_cast<uint8_t>(i)});
+        Candidate c = entries[key & 0xFF];
+        c.least_key = static_cast<uint32_t>(key & ~uint64_t{0xFF});
+        candidates_.push_back(c);
     }
     cell.count = static_cast<uint16_t>(candidates_.size() - cell.first);
     cell.listed = true;
@@ -108,21 +101,20 @@ void NearestColour::list_entries(Cell& cell, uint32_t colour, int shift) {
 uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
     if (table_.empty()) return 0;
     const Cell& cell = cell_for(colour);
-    if (cell.count == 1) return candidates_[cell.first].index;  // the cell's only candidate
-    const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
-    // The hint's distance bounds the search from the start; whichever entry is nearest is a
-    // candidate of the cell, so the answer is the same with any hint.
-    uint8_t best_index = hint < table_.size() ? hint : 0;
-    uint32_t best = distance(colour, table_[best_index]);
     const Candidate* c = candidates_.data() + cell.first;
-    for (const Candidate* end = c + cell.count; c != end && c->least <= best; ++c) {
-        uint32_t d = static_cast<uint32_t>((r - c->r) * (r - c->r) + (g - c->g) * (g - c->g) + (b - c->b) * (b - c->b));
-        if (d < best || (d == best && c->index < best_index)) {
-            best = d;
-            best_index = c->index;
-        }
-    }
-    return best_index;
+    if (cell.count == 1) return c->index;  // the cell's only candidate
+    const int r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2);
+    // (distance << 8) | index: the least key is the nearest entry, the lowest index among equals.
+    auto key_of = [&](const Candidate& e) {
+        const int dr = r - e.r, dg = g - e.g, db = b - e.b;
+        return static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8 | e.index;
+    };
+    // The hint's distance bounds the search from the start; whichever entry is nearest is a
+    // candidate of the cell, so the answer is the same with any hint. A candidate farther from
+    // the cell than the best distance found cannot win, nor can any after it.
+    uint32_t best = key_of(whole_table_[hint < table_.size() ? hint : 0]);
+    for (const Candidate* end = c + cell.count; c != end && c->least_key <= best; ++c) best = std::min(best, key_of(*c));
+    return static_cast<uint8_t>(best & 0xFF);
 }
 
 void NearestColour::map(std::span<const uint32_t> pixels, uint8_t* out) {

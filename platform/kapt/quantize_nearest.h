@@ -1,9 +1,10 @@
 // Nearest table colour for a pixel, exactly, without trying every entry: colour space is cut
-// into 16 x 16 x 16 cells, and a cell lists the entries that can be nearest to any colour inside
-// it (those no farther from the cell than the least distance within which some entry covers the
-// whole cell), closest to the cell first, so that a search stops at the first entry that cannot
-// beat the best found. Lists are made when a cell is first met. A small cache sits in front, since
-// screen content repeats a few colours endlessly.
+// into cells, and a cell lists the entries that can be nearest to any colour inside it (those no
+// farther from the cell than the least distance within which some entry covers the whole cell),
+// closest to the cell first, so that a search stops at the first entry that cannot beat the best
+// found. Lists are made when a cell is first met, each from the list of the cell twice its size
+// that holds it (cells 32, 16 and 8 values wide), so that only the largest cells look at the
+// whole table. A small cache sits in front, since screen content repeats a few colours endlessly.
 #pragma once
 
 #include <cstdint>
@@ -49,13 +50,15 @@ private:
         uint16_t count = 0;
         bool listed = false;
     };
-    // An entry that may be nearest for a cell, with the least distance from the cell to it.
+    // An entry that may be nearest for a cell, with the least distance from the cell to it. That
+    // distance is kept as a key, least << 8, to be compared with (distance << 8) | index.
     struct Candidate {
-        uint32_t least;
+        uint32_t least_key;
         int16_t r, g, b;
         uint8_t index;
     };
-    static constexpr int kCoarseShift = 4;  // cells 16 values wide, listed from the whole table
+    static constexpr int kTopShift = 5;     // cells 32 values wide, listed from the whole table
+    static constexpr int kCoarseShift = 4;  // cells 16 values wide, listed from their top cell
     static constexpr int kCellShift = 3;    // cells 8 values wide, listed from their coarse cell
     static constexpr size_t kCacheSlots = 1u << 14;
 
@@ -69,22 +72,34 @@ private:
     const Cell& coarse_cell_for(uint32_t colour) {
         static_assert(kCoarseShift == 4, "the key below takes the top four bits of each channel");
         Cell& cell = coarse_cells_[((colour >> 12) & 0xF00) | ((colour >> 8) & 0xF0) | ((colour >> 4) & 0xF)];
-        return cell.listed ? cell : list_coarse_cell(cell, colour);
+        return cell.listed ? cell : list_inside(cell, colour, kCoarseShift, top_cell_for(colour));
     }
-    const Cell& list_cell(Cell& cell, uint32_t colour);
-    const Cell& list_coarse_cell(Cell& cell, uint32_t colour);
-    // Lists the entries of pool_ that can be nearest within the cell of 2^shift values a side.
-    void list_entries(Cell& cell, uint32_t colour, int shift);
+    const Cell& top_cell_for(uint32_t colour) {
+        static_assert(kTopShift == 5, "the key below takes the top three bits of each channel");
+        Cell& cell = top_cells_[((colour >> 15) & 0x1C0) | ((colour >> 10) & 0x38) | ((colour >> 5) & 0x7)];
+        if (!cell.listed) list_entries(cell, colour, kTopShift, whole_table_.data(), whole_table_.size());
+        return cell;
+    }
+    // Lists a cell from the list of the larger cell that holds it.
+    const Cell& list_inside(Cell& cell, uint32_t colour, int shift, const Cell& larger) {
+        list_entries(cell, colour, shift, candidates_.data() + larger.first, larger.count);
+        return cell;
+    }
+    const Cell& list_cell(Cell& cell, uint32_t colour) { return list_inside(cell, colour, kCellShift, coarse_cell_for(colour)); }
+    // Lists those of the `count` entries at `pool` that can be nearest within the cell of
+    // 2^shift values a side. The pool may lie in candidates_, which grows only at the end.
+    void list_entries(Cell& cell, uint32_t colour, int shift, const Candidate* pool, size_t count);
 
     std::vector<uint32_t> table_;
+    std::vector<Candidate> whole_table_;  // every entry, as the pool of the top cells
     bool many_;
+    std::vector<Cell> top_cells_;
     std::vector<Cell> coarse_cells_;
     std::vector<Cell> cells_;
     std::vector<Candidate> candidates_;
     std::vector<Slot> cache_;
-    std::vector<uint32_t> least_;  // room for cell_for
-    std::vector<uint64_t> order_;  // room for cell_for
-    std::vector<uint8_t> pool_;    // room for cell_for
+    std::vector<uint32_t> least_;  // room for list_entries
+    std::vector<uint64_t> order_;  // room for list_entries
     uint8_t last_ = 0;
 };
 

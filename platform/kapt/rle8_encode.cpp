@@ -32,7 +32,7 @@ public:
     // Absolute run s..i of n = i - s pixels, 3 <= n <= 255: 2 + n bytes, one more when n is odd;
     // written as i + 2 + (cost[s] - s) (+1), so one window per parity of s finds the best s.
     const RowPlan& plan(const uint8_t* p, int width) {
-        if (!mostly_runs(p, width, 1)) return plan_row<false>(p, width);
+        if (!mostly_runs(p, width, 1)) return plan_dense(p, width);
         plan_unbounded(p, width);
         if (fits_absolute_limit(plan_, width, kLongestRun)) return plan_;
         return plan_row<true>(p, width);
@@ -113,8 +113,60 @@ private:
     };
     static constexpr int32_t kFar = 1 << 28;  // no open run yet; stays far with a row's additions
 
-    // Without `skips_runs` every position is planned in full, which is quicker where runs are
-    // short (a photo); the plan is a shortest one either way.
+    // Rows of short runs (a photo): every position planned in full. An absolute run s..i costs
+    // i + 2 + (cost[s] - s) + ((i - s) & 1), so the cheapest start 3 to 255 pixels back is the
+    // least of cost[s] - s + ((i - s) & 1) over those 253 starts: two sets of keys, one for even
+    // i and one for odd, each in block minima (van Herk, Gil and Werman). With blocks of 253 the
+    // window spans at most two, and its least is the smaller of the first block's minimum from
+    // the window's start on (suffix) and the second's up to its end (prefix). The keys order by
+    // cost, then by the latest start among equals.
+    const RowPlan& plan_dense(const uint8_t* p, int width) {
+        constexpr int kBlock = kLongestRun - kShortestAbsolute + 1;
+        plan_.reset(static_cast<size_t>(width));
+        const auto n = static_cast<size_t>(width) + 1;
+        if (minima_.size() < 4 * n) minima_.resize(4 * n);
+        // [0] for even i, [1] for odd.
+        int64_t* const prefix[2] = {minima_.data(), minima_.data() + n};
+        int64_t* const suffix[2] = {minima_.data() + 2 * n, minima_.data() + 3 * n};
+        int32_t* const cost = plan_.cost.data();
+        RowPlan::Step* const last = plan_.last.data();
+        int run_start = 0, block_start = 0;
+        for (int i = 1; i <= width; ++i) {
+            const int s = i - 1;
+            if (s > 0 && p[s] != p[s - 1]) run_start = s;
+            const int run_from = std::max(run_start, i - kLongestRun);
+            int32_t best = cost[run_from] + 2;
+            RowPlan::Step step{run_from, false};
+            if (const int a = i - kShortestAbsolute; a >= 0) {
+                const int64_t key = int64_t{cost[a] - a} * 65536 + (65535 - a);
+                const int64_t keys[2] = {key + int64_t{a & 1} * 65536, key + int64_t{~a & 1} * 65536};
+                if (a == block_start + kBlock) block_start = a;
+                for (int k = 0; k < 2; ++k) {
+                    prefix[k][a] = a == block_start ? keys[k] : std::min(prefix[k][a - 1], keys[k]);
+                    suffix[k][a] = keys[k];
+                }
+                if (a == block_start + kBlock - 1)  // the block is complete
+                    for (int k = 0; k < 2; ++k)
+                        for (int x = a; x > block_start; --x) suffix[k][x - 1] = std::min(suffix[k][x - 1], suffix[k][x]);
+                // A window inside the block not yet complete starts at its start, whose key is no
+                // less than the prefix minimum.
+                const int odd = i & 1;
+                const int64_t least = std::min(suffix[odd][std::max(0, i - kLongestRun)], prefix[odd][a]);
+                const auto c = static_cast<int32_t>(i + 2 + (least >> 16));
+                if (c < best) {
+                    best = c;
+                    step = RowPlan::Step{65535 - static_cast<int>(least & 0xFFFF), true};
+                }
+            }
+            cost[i] = best;
+            last[i] = step;
+        }
+        plan_.collect(width);
+        return plan_;
+    }
+
+    // Without `skips_runs` every position is planned in full; the plan is a shortest one either
+    // way.
     template <bool skips_runs>
     const RowPlan& plan_row(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
@@ -171,6 +223,7 @@ private:
 
     RowPlan plan_;
     WindowMin absolute_[2];
+    std::vector<int64_t> minima_;  // room for plan_dense
 };
 
 // `as`: what each stored number is written as.

@@ -195,6 +195,33 @@ TEST(RleEncoder, NoiseLongerThanAnAbsoluteRunAmongRuns) {
     }
 }
 
+// Photo-like rows, where few pixels repeat the one before: planned position by position, the
+// cheapest start of an absolute run found over many blocks of starts. Short runs sprinkled in at
+// every spacing move the best starts about.
+TEST(RleEncoder, RowsOfFewRunsTakeTheFewestBytes) {
+    std::mt19937 rng(31);
+    for (uint32_t compression : {BI_RLE8, BI_RLE4}) {
+        const bool rle4 = compression == BI_RLE4;
+        for (int spacing : {0, 7, 40, 300}) {
+            for (unsigned alphabet : {3u, 16u}) {
+                std::vector<uint8_t> row;
+                while (row.size() < 1900) {
+                    const auto next = static_cast<uint8_t>(rng() % alphabet);
+                    const int repeat = spacing && rng() % static_cast<unsigned>(spacing) == 0 ? 2 + static_cast<int>(rng() % 4) : 1;
+                    row.insert(row.end(), static_cast<size_t>(repeat), next);
+                }
+                IndexedPicture p = indexed(static_cast<int>(row.size()), {row, row, std::vector<uint8_t>(row.rbegin(), row.rend())},
+                                           static_cast<int>(alphabet));
+                auto stream = encode(p, compression);
+                const size_t expected = 2 * exhaustive_cost(row.data(), p.width, rle4) +
+                                        exhaustive_cost(p.row(2), p.width, rle4) + 3 * 2;
+                EXPECT_EQ(stream.size(), expected) << (rle4 ? "RLE4 " : "RLE8 ") << spacing << " " << alphabet;
+                EXPECT_EQ(decode(p, compression, stream).indices, p.indices) << (rle4 ? "RLE4 " : "RLE8 ") << spacing;
+            }
+        }
+    }
+}
+
 // Long rows: runs longer than 255 split, an alternation as long as the row.
 TEST(RleEncoder, RowsLongerThanARun) {
     std::vector<uint8_t> same(1000, 9), alternating;
