@@ -1,7 +1,7 @@
-# The selection feedback on one desktop, shared by the test_feedback_*.sh scripts: the root
-# window shows a picture, an xterm keeps printing the time where the rubber band and the picker's
-# frame cross it, and what xwd reads during the drag and the pick, after them, and the picture
-# xclip pastes are compared.
+# The capture modes and their selection feedback on one desktop, shared by the test_feedback_*.sh
+# scripts: the root window shows a picture, an xterm keeps printing the time where the rubber
+# band, the picker's frame and the fixed frame cross it, and what xwd reads during the drag and
+# the pick, after them, and the picture xclip pastes are compared.
 #   source feedback_lib.sh; feedback_setup NAME PICTAVO OUT_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 CHECK="$PY $(dirname "${BASH_SOURCE[0]}")/feedback_check.py"
@@ -10,6 +10,7 @@ CHECK="$PY $(dirname "${BASH_SOURCE[0]}")/feedback_check.py"
 MAIN="560 400 450 345"            # Pictavo's main window
 MAIN_AROUND="520 360 504 408"     # with room for a compositor's shadow
 BAND="200 120 200 210"            # the rubber band, dragged from 200,120 to 400,330
+FIXED="280 160 100 80"            # the fixed frame of 100x80 around 330,200
 WHOLE="0 0 1024 768"
 
 feedback_setup() {
@@ -17,7 +18,7 @@ feedback_setup() {
   mkdir -p "$out"
   bus_pid=""
   trap 'kill $(jobs -p) $bus_pid 2>/dev/null' EXIT
-  for tool in hsetroot xclip convert; do
+  for tool in hsetroot xclip convert xev; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
   done
   # Programs started here read no settings of the user's.
@@ -130,28 +131,98 @@ nothing_left() {
   $CHECK same $WHOLE "$out/background.png" "$out/$2" $MAIN_AROUND $CLOCK_AROUND $extra
 }
 
-# The rubber band: shown during the drag, in the picture never, on the screen no more after it.
-check_rubber_band() {
-  keys alt+o r
+# check_selection NAME WHAT X Y W H PRESS MOVE...: a selection with the right button, pressed at
+# PRESS and moved through the MOVEs ("X,Y" each), shown as the outline of X Y W H while the button
+# is held, in the picture never, on the screen no more after it (screenshots $out/NAME-*.png).
+check_selection() {
+  local name=$1 what=$2 box="$3 $4 $5 $6" press=$7; shift 7
   keys alt+k
   main_hidden
-  shot "$out/band-before.png"
-  xdotool mousemove 200 120 mousedown 3
-  xdotool mousemove 300 200
-  xdotool mousemove 400 330
-  band_shown() { shot "$out/band-during.png"; $CHECK outline $BAND "$out/band-before.png" "$out/band-during.png" $CLOCK; }
-  wait_until 5 band_shown || fail "$desktop: the rubber band is not on the screen ($out/band-during.png): $(band_shown 2>&1)"
+  shot "$out/$name-before.png"
+  xdotool mousemove ${press/,/ } mousedown 3
+  local point; for point in "$@"; do xdotool mousemove ${point/,/ }; done
+  shown() { shot "$out/$name-during.png"; $CHECK outline $box "$out/$name-before.png" "$out/$name-during.png" $CLOCK; }
+  wait_until 5 shown || fail "$desktop: the $what is not on the screen ($out/$name-during.png): $(shown 2>&1)"
   "${during_drag:-:}"
   xdotool mouseup 3
   wait_until 10 visible || fail "the main window did not come back after the selection"
-  paste_picture "$out/band-picture.png"
-  $CHECK uninverted $BAND "$out/band-picture.png" "$out/band-during.png" ||
-    fail "$desktop: the picture is not the screen under the band ($out/band-picture.png)"
-  $CHECK same $BAND "$out/band-picture.png" "$out/band-before.png" $CLOCK ||
-    fail "$desktop: the picture differs from what xwd read before the drag ($out/band-picture.png)"
-  wait_until 5 nothing_left "${band_left_skip:-}" band-after.png ||
-    fail "$desktop: something of the band is left on the screen ($out/band-after.png): $(nothing_left "${band_left_skip:-}" band-after.png 2>&1)"
-  note "$desktop: the rubber band shows during the drag, the picture is exact, nothing is left"
+  paste_picture "$out/$name-picture.png"
+  $CHECK uninverted $box "$out/$name-picture.png" "$out/$name-during.png" ||
+    fail "$desktop: the picture is not the screen under the $what ($out/$name-picture.png)"
+  $CHECK same $box "$out/$name-picture.png" "$out/$name-before.png" $CLOCK ||
+    fail "$desktop: the picture differs from what xwd read before the $what ($out/$name-picture.png)"
+  wait_until 5 nothing_left "${band_left_skip:-}" $name-after.png ||
+    fail "$desktop: something of the $what is left on the screen ($out/$name-after.png): $(nothing_left "${band_left_skip:-}" $name-after.png 2>&1)"
+  note "$desktop: the $what shows while the button is held, the picture is exact, nothing is left"
+}
+
+# The rubber band, dragged from 200,120 to 400,330.
+check_rubber_band() {
+  keys alt+o r
+  check_selection band "rubber band" $BAND 200,120 300,200 400,330
+}
+
+# The fixed frame, 100x80 here, held still over the clock's title bar and its line.
+check_fixed_frame() {
+  keys alt+o f
+  wait_until 5 has_window Size || fail "the Size dialog did not open"
+  xdotool key --delay 80 1 0 0 Tab 8 0 Return
+  no_size() { ! has_window Size; }
+  wait_until 5 no_size || fail "the Size dialog did not close"
+  during_drag=: check_selection fixed "fixed frame" $FIXED 310,190 330,200
+}
+
+# kapt_and_back NAME: Kapt!, and the main window hides and comes back, as xev sees it however
+# quickly that goes (line by line in $out/NAME.events).
+kapt_and_back() {
+  local events="$out/$1.events"
+  stdbuf -oL xev -id "$wid" -event structure >"$events" 2>/dev/null &
+  local xev_pid=$!
+  sleep 0.3
+  keys alt+k
+  hid_and_came_back() { grep -E "^(UnmapNotify|MapNotify)" "$events" | tr '\n' ' ' | grep -q "UnmapNotify.*MapNotify"; }
+  wait_until 15 hid_and_came_back || fail "$desktop: the main window did not hide and come back ($events)"
+  kill "$xev_pid"
+  wait_until 5 visible || fail "the main window is not visible after the capture"
+}
+
+# settles_to X Y W H PICTURE NAME: with the clock active again, as it was while Pictavo was
+# hidden, the screen there settles to the picture (the same part of it when it is a screenshot),
+# the clock's line aside ($out/NAME.png). The window manager and the compositor redraw the frame
+# as active in their own time after the activation.
+settles_to() {
+  local box="$1 $2 $3 $4" picture=$5 name=$6
+  xdotool windowactivate --sync "$clock_win" 2>/dev/null
+  same_as_screen() { shot "$out/$name.png"; $CHECK same $box "$picture" "$out/$name.png" $CLOCK; }
+  wait_until 3 same_as_screen ||
+    fail "$desktop: the picture differs from what xwd reads ($picture): $(same_as_screen 2>&1)"
+}
+
+# Desktop: the whole screen without Pictavo, as xwd reads it.
+check_desktop() {
+  keys alt+o d
+  kapt_and_back desktop
+  paste_picture "$out/desktop-picture.png"
+  $CHECK same $WHOLE "$out/desktop-picture.png" "$out/background.png" $CLOCK_AROUND ||
+    fail "$desktop: the Desktop picture is not the root picture where Pictavo was ($out/desktop-picture.png): $($CHECK same $WHOLE "$out/desktop-picture.png" "$out/background.png" $CLOCK_AROUND 2>&1)"
+  settles_to $CLOCK_FRAME "$out/desktop-picture.png" desktop-after
+  note "$desktop: the Desktop picture is the screen without Pictavo"
+}
+
+# Active Window after a delay of a second: the clock, which became active when Pictavo hid, with
+# its frame. The delay stays on.
+check_active_window() {
+  keys alt+o Down Down Down Down Down Down Down Down Return   # Set Timer...
+  wait_until 5 has_window Timer || fail "the Timer dialog did not open"
+  xdotool key --delay 80 1 Return
+  no_timer() { ! has_window Timer; }
+  wait_until 5 no_timer || fail "the Timer dialog did not close"
+  keys alt+o Down Down Down Down Down Down Down Return        # Enable Timer
+  keys alt+o a
+  kapt_and_back active
+  paste_picture "$out/active-picture.png"
+  settles_to $(frame_of "$clock_win") "$out/active-picture.png" active-after
+  note "$desktop: Active Window after the delay is the clock with its frame"
 }
 
 # The window picker: the inverted frame around the xterm shows during the pick; the picture is
@@ -168,12 +239,7 @@ check_picker() {
   xdotool click 1
   wait_until 10 visible || fail "the main window did not come back after the pick"
   paste_picture "$out/pick-picture.png"
-  xdotool windowactivate --sync "$clock_win" 2>/dev/null
-  # The window manager and the compositor redraw its frame as active in their own time after the
-  # activation: the screen is read again until it has settled (the picture itself is fixed).
-  same_as_screen() { shot "$out/pick-after.png"; $CHECK same $frame "$out/pick-picture.png" "$out/pick-after.png" $CLOCK; }
-  wait_until 3 same_as_screen ||
-    fail "$desktop: the picture of the xterm differs from what xwd reads ($out/pick-picture.png): $(same_as_screen 2>&1)"
+  settles_to $frame "$out/pick-picture.png" pick-after
   $CHECK same $frame "$out/pick-before.png" "$out/pick-after.png" $CLOCK ||
     fail "$desktop: the frame is left on the xterm ($out/pick-after.png)"
   wait_until 5 nothing_left "" pick-after.png ||
@@ -186,14 +252,16 @@ keep_screenshot() {
   /usr/bin/convert "$out/band-during.png" -crop 320x260+140+80 +repage "$out/feedback-$desktop.png"
 }
 
-# check_feedback: on the desktop started, the clock, then Pictavo; the rubber band and the picker
-# checked (with a screenshot kept for the README); Pictavo ended.
+# check_feedback: on the desktop started, the clock, then Pictavo; every capture mode with
+# feedback (the rubber band, the picker, the fixed frame) and the two without it checked, with a
+# screenshot kept for the README; Pictavo ended.
 check_feedback() {
   start_clock
   start_pictavo "$pictavo" 560 400
   check_rubber_band
   keep_screenshot
-  check_picker
+  local mode
+  for mode in picker fixed_frame desktop active_window; do "check_$mode"; done
   keys alt+F4
   wait_until 5 hidden || fail "Pictavo did not end"
   note "passed"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Two monitors on one screen (RandR 1.5 monitors made with xrandr --setmonitor, 512x768 side by
 # side): with the main window on the right-hand one, maximise, the help window, a message box and
-# Full Screen stay on it, and a Desktop capture still takes the whole screen.
+# Full Screen stay on it, and a Desktop capture still takes the whole screen. The rubber band
+# dragged across the seam shows on both monitors, and the picker's frame on a window of the
+# right-hand one; the pictures are exact and nothing of either is left.
 #   test_monitors.sh PICTAVO OUT_DIR [PROGRAM_TESTS]
 source "$(dirname "$0")/lib.sh"
+CHECK="$PY $(dirname "$0")/feedback_check.py"
 pictavo=$1 out=$2
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -87,6 +90,57 @@ if ImageChops.difference(shot.crop((0, 0, 512, 768)), before.crop((0, 0, 512, 76
     sys.exit("the left-hand monitor changed")
 PYEOF
 xdotool key Escape
+
+# Another program on the right-hand monitor, for the picker.
+xlogo -bw 0 -geometry 200x150+700+450 -title rightlogo -bg '#80e0a0' -fg '#203060' &
+wait_until 10 has_window rightlogo || fail "no xlogo on the right-hand monitor"
+logo=$(geometry "$(window_id rightlogo)")
+NOTHING="0 0 0 0"
+# left_as_before BEFORE NAME: the screen is BEFORE again, but where the main window is now.
+left_as_before() { shot "$out/$2"; $CHECK same 0 0 1024 768 "$1" "$out/$2" $(geometry "$wid"); }
+
+# The rubber band from 400,450 to 750,650: over the seam at 512 and the xlogo.
+BAND="400 450 350 200"
+keys alt+o r
+keys alt+k
+wait_until 5 hidden || fail "the main window did not hide for the rubber band"
+settled_shot "$work/band-before.png"
+xdotool mousemove 400 450 mousedown 3
+xdotool mousemove 600 550
+xdotool mousemove 750 650
+band_shown() { shot "$out/monitors-band.png"; $CHECK outline $BAND "$work/band-before.png" "$out/monitors-band.png" $NOTHING; }
+wait_until 5 band_shown || fail "the band is not on both monitors ($out/monitors-band.png): $(band_shown 2>&1)"
+xdotool mouseup 3
+wait_until 10 visible || fail "the main window did not come back after the rubber band"
+wid=$(window_id Pictavo)
+keys ctrl+c
+pasted() { xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; }
+wait_until 5 pasted "$work/band.png" || fail "nothing pasted after the rubber band"
+$CHECK uninverted $BAND "$work/band.png" "$out/monitors-band.png" || fail "the band is in the picture"
+$CHECK same $BAND "$work/band.png" "$work/band-before.png" || fail "the picture is not the screen under the band"
+wait_until 5 left_as_before "$work/band-before.png" monitors-band-after.png ||
+  fail "something of the band is left ($out/monitors-band-after.png)"
+note "the rubber band across the seam shows on both monitors, the picture is exact, nothing is left"
+
+# The picker over the xlogo on the right-hand monitor.
+keys alt+o w
+keys alt+k
+wait_until 5 hidden || fail "the main window did not hide for the picker"
+settled_shot "$work/pick-before.png"
+xdotool mousemove 800 520
+framed() { shot "$out/monitors-pick.png"; $CHECK frame $logo "$work/pick-before.png" "$out/monitors-pick.png" $NOTHING; }
+wait_until 5 framed || fail "the picker's frame is not around the xlogo ($out/monitors-pick.png): $(framed 2>&1)"
+xdotool click 1
+wait_until 10 visible || fail "the main window did not come back after the pick"
+wid=$(window_id Pictavo)
+keys ctrl+c
+# Copy replaces the clipboard's picture once the capture is there: the pasted one is the xlogo's size.
+logo_pasted() { pasted "$work/pick.png" && $CHECK same $logo "$work/pick.png" "$work/pick-before.png"; }
+wait_until 5 logo_pasted || fail "the picture is not the xlogo: $($CHECK same $logo "$work/pick.png" "$work/pick-before.png" 2>&1)"
+wait_until 5 left_as_before "$work/pick-before.png" monitors-pick-after.png ||
+  fail "something of the picker's frame is left ($out/monitors-pick-after.png)"
+note "the picker's frame shows on the right-hand monitor, the picture is exact, nothing is left"
+
 # The copied picture would outlive Pictavo: xclip takes the clipboard from its keeper.
 keys alt+F4
 wait "$pictavo_pid" || fail "Pictavo ended with $?"

@@ -18,7 +18,7 @@ using namespace x11_test;
 using win16::driver::PixelView;
 using win16::driver::SurfaceKind;
 
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlack = 0x000000;
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0x000000;
 
 // Another program in its own process: a black window that paints itself red a while after each
 // exposure, as a busy program would.
@@ -60,6 +60,63 @@ private:
             XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(rect.width()),
                            static_cast<unsigned>(rect.height()));
             XFlush(display);
+        }
+    }
+
+    pid_t pid_ = -1;
+};
+
+// A slow compositing manager in its own process: it owns _NET_WM_CM_S0 and shows the screen in
+// a window of its own above all others. When another window maps, it draws it (blue); when that
+// window unmaps, it first finishes a frame begun before it heard of that (blue again), and only
+// later draws the screen without it (red).
+class SlowCompositor {
+public:
+    SlowCompositor(Rect rect, int delay_ms) {
+        pid_ = fork();
+        if (pid_ == 0) run(rect, delay_ms);
+    }
+    ~SlowCompositor() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+
+private:
+    [[noreturn]] static void run(Rect rect, int delay_ms) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) _exit(1);
+        const Window root = DefaultRootWindow(display);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = kBlack;
+        attributes.override_redirect = True;
+        Window output = XCreateWindow(display, root, rect.left, rect.top, static_cast<unsigned>(rect.width()),
+                                      static_cast<unsigned>(rect.height()), 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        // Owned once it listens: the test waits for that.
+        XSetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False), output, CurrentTime);
+        GC gc = XCreateGC(display, output, 0, nullptr);
+        auto frame = [&](uint32_t colour) {
+            XSetForeground(display, gc, colour);
+            XFillRectangle(display, output, gc, 0, 0, static_cast<unsigned>(rect.width()),
+                           static_cast<unsigned>(rect.height()));
+            XFlush(display);
+        };
+        XMapWindow(display, output);
+        for (;;) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.window != output) {
+                XRaiseWindow(display, output);
+                frame(kBlue);
+            } else if (event.type == UnmapNotify && event.xunmap.window != output) {
+                frame(kBlue);
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+                frame(kRed);
+            }
         }
     }
 
@@ -109,6 +166,45 @@ TEST(X11Repaint, ReadsWaitForOthersToRedrawWhatOurWindowUncovered) {
         EXPECT_TRUE(all_of_colour(pixels, kRed)) << std::hex << "first pixel " << pixels[0];
         if (std::string(how) != "destroy") driver->destroy_surface(id);
     }
+}
+
+// Under a compositor the screen may still show our window after the area has been drawn over: a
+// frame the compositor began before it heard our window go. The read waits for one without it.
+TEST(X11Repaint, ReadsUnderACompositorWaitForAFrameWithoutOurWindow) {
+    auto driver = open_driver();
+    ASSERT_TRUE(driver);
+    ASSERT_TRUE(driver->repaints_watched_by_damage());
+    const Rect screen{50, 50, 450, 350};
+    SlowCompositor compositor(screen, 250);
+    ASSERT_TRUE(compositor.started());
+    OtherClient observer;
+    const Atom cm = observer.atom("_NET_WM_CM_S0");
+    const uint64_t end = driver->now_ms() + kPatienceMs;
+    while (XGetSelectionOwner(observer.display(), cm) == None && driver->now_ms() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(XGetSelectionOwner(observer.display(), cm), static_cast<Window>(None)) << "no compositor";
+    const Rect outer{100, 100, 300, 250};
+    std::vector<uint32_t> pixels(static_cast<size_t>(outer.width()) * outer.height());
+    auto shows = [&](uint32_t colour) {
+        const uint64_t end = driver->now_ms() + kPatienceMs;
+        while (driver->now_ms() < end) {
+            if (driver->read_screen(outer, false, pixels.data()) && all_of_colour(pixels, colour))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    auto id = driver->create_surface(SurfaceKind::Popup, outer, 0, "cover");
+    const std::vector<uint32_t> green(pixels.size(), kGreen);
+    driver->show_surface(id, true);
+    driver->present(id, PixelView{green.data(), outer.width(), outer.height(), outer.width()},
+                    Rect{0, 0, outer.width(), outer.height()});
+    ASSERT_TRUE(shows(kBlue)) << "the compositor never showed our window";
+
+    driver->show_surface(id, false);
+    ASSERT_TRUE(driver->read_screen(outer, false, pixels.data()));
+    EXPECT_TRUE(all_of_colour(pixels, kRed)) << std::hex << "first pixel " << pixels[0];
+    driver->destroy_surface(id);
 }
 
 }  // namespace

@@ -52,7 +52,11 @@ X11DisplayDriver::X11DisplayDriver(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)),
       surfaces_(*connection_),
       reader_(*connection_),
-      repaints_(*connection_, [this](unsigned long window) { return surfaces_.id_of(window) != 0; }),
+      repaints_(*connection_, [this](unsigned long window) { return surfaces_.id_of(window) != 0; },
+                [this](Rect rect, uint32_t* out) {
+                    // A read from a Wayland compositor is a screenshot each: too dear for this.
+                    return !reader_.reads_wayland_compositor() && reader_.read(rect, false, out);
+                }),
       writer_(*connection_),
       overlay_(*connection_),
       foreign_(*connection_, surfaces_),
@@ -122,7 +126,7 @@ bool X11DisplayDriver::start_feedback() {
 void X11DisplayDriver::end_feedback_if_done() {
     if (!overlay_.shown() || !pointer_.free() || !overlay_.clean()) return;
     pointer_.stand_in(0);
-    repaints_.uncovering(connection_->screen_rect(), overlay_.window());
+    repaints_.uncovering(connection_->screen_rect(), overlay_.window(), true);
     overlay_.hide();
 }
 

@@ -3,6 +3,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <chrono>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,8 +82,9 @@ Bool RepaintWatch::on_wire(Display* display, XEvent* event, _xEvent* wire) {
     return False;
 }
 
-RepaintWatch::RepaintWatch(const Connection& connection, std::function<bool(unsigned long)> ours)
-    : connection_(connection), ours_(std::move(ours)) {
+RepaintWatch::RepaintWatch(const Connection& connection, std::function<bool(unsigned long)> ours,
+                           ScreenRead read)
+    : connection_(connection), ours_(std::move(ours)), read_(std::move(read)) {
     Display* display = connection_.display();
     int event_base = 0, error_base = 0;
     int major = 0, minor = 0;
@@ -146,25 +148,63 @@ void RepaintWatch::expect_frame_redraw(Rect frame, Rect client) {
     }
 }
 
-void RepaintWatch::uncovering(Rect area, unsigned long leaving) {
+void RepaintWatch::uncovering(Rect area, unsigned long leaving, bool shows_what_is_below) {
     area = intersect(area, connection_.screen_rect());
     if (area.empty()) return;
     start_watching(area);
     unexposed_.push_back(area);
-    if (damage_available_) find_painters(area, leaving);
+    if (!damage_available_) return;
+    if (!compositing()) {
+        find_painters(area, leaving);
+        return;
+    }
+    // Our window is still there: the screen shows it (as far as the compositor has drawn it).
+    if (!shows_what_is_below)
+        if (auto look = look_at(area)) leaving_looks_.push_back(std::move(*look));
+}
+
+bool RepaintWatch::compositing() {
+    Display* display = connection_.display();
+    if (!compositor_atom_) {
+        const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+        compositor_atom_ = XInternAtom(display, name.c_str(), False);
+    }
+    return XGetSelectionOwner(display, compositor_atom_) != None;
+}
+
+std::optional<RepaintWatch::Look> RepaintWatch::look_at(Rect area) const {
+    if (!read_) return std::nullopt;
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!read_(area, pixels.data())) return std::nullopt;
+    Look look{area, {}};
+    look.rows.reserve(static_cast<size_t>(area.height()));
+    for (int y = 0; y < area.height(); ++y) {
+        // FNV-1a over the row: two rows that differ anywhere differ here too, but for chance.
+        uint64_t hash = 0xcbf29ce484222325u;
+        const uint32_t* row = pixels.data() + static_cast<size_t>(y) * area.width();
+        for (int x = 0; x < area.width(); ++x) hash = (hash ^ (row[x] & 0xFFFFFFu)) * 0x100000001b3u;
+        look.rows.push_back(hash);
+    }
+    return look;
+}
+
+bool RepaintWatch::looks_changed() {
+    std::erase_if(leaving_looks_, [this](const Look& before) {
+        const auto now = look_at(before.area);
+        return !now || now->rows != before.rows;
+    });
+    return leaving_looks_.empty();
 }
 
 // Which windows under ours show in the area, and which of them repaint. Our window is still
 // there: the stacking order says what lies below it.
 void RepaintWatch::find_painters(Rect area, unsigned long leaving) {
     Display* display = connection_.display();
-    // Under a compositing manager windows keep their contents and get no exposures: the
-    // manager redraws the area itself, which the uncovering already waits for.
-    if (!compositor_atom_) {
-        const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-        compositor_atom_ = XInternAtom(display, name.c_str(), False);
-    }
-    if (XGetSelectionOwner(display, compositor_atom_) != None) return;
     ErrorTrap trap(display);  // any window may go away while it is looked at
     Window top = leaving;  // our window's top-level ancestor (a window manager's frame, often)
     for (int hops = 0; top && hops < 8; ++hops) {
@@ -239,12 +279,14 @@ void RepaintWatch::wait_for(Rect reading) {
     XSync(connection_.display(), False);
     uint64_t last_drawn = expected_since_;
     std::optional<uint64_t> last_redrawn;  // the latest drawing in redraw_area_
+    bool drawn_since_look = true;  // the screen may look different from the last time it was read
     for (;;) {
         const uint64_t t = InputPump::now_ms();
         // One drawing at a time, in the order the server did them: a window's repaint is any
         // drawing there after the one that finished clearing it.
         for (const Rect& r : take_drawn()) {
             if (overlap(r, expected_)) last_drawn = t;
+            drawn_since_look = true;
             if (overlaps_any(redraw_parts_, r)) last_redrawn = t;
             subtract(unexposed_, r);
             for (Painter& p : painters_) {
@@ -266,6 +308,11 @@ void RepaintWatch::wait_for(Rect reading) {
         if (!redraw_parts_.empty())
             settled = settled && (last_redrawn ? t >= *last_redrawn + kRedrawSettleMs
                                                : t >= expected_since_ + kRedrawPatienceMs);
+        // Read only when all else has settled, once for each new drawing.
+        if (settled && !leaving_looks_.empty()) {
+            settled = drawn_since_look && looks_changed();
+            drawn_since_look = false;
+        }
         if (settled || t >= give_up) break;
         pause_ms(2);
     }
@@ -290,6 +337,7 @@ void RepaintWatch::stop_watching() {
     unexposed_.clear();
     drawn_.clear();
     painters_.clear();
+    leaving_looks_.clear();
     if (damage_) {
         XDamageDestroy(connection_.display(), damage_);
         XFlush(connection_.display());

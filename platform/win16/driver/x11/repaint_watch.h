@@ -11,6 +11,12 @@
 // compositor redraws from the windows' kept contents, is ready as soon as it is uncovered. A
 // window that never draws again is given up on after a while.
 //
+// Under a compositing manager the screen is what the manager last drew, and it may still be
+// drawing a frame it began before it heard our window go: that frame covers the area and shows
+// our window. So there the area counts as uncovered only once it no longer looks as it did
+// before our window left. (A window of ours that shows a copy of what lies below, the feedback
+// overlay, cannot be told apart that way and is not looked at.)
+//
 // When another program's window is raised, which of its parts it redraws cannot be told
 // beforehand: the read waits until nothing has been drawn there for a short quiet spell. Either
 // wait ends a second and a half after the change at the latest; without the extension it is a
@@ -19,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "driver.h"
@@ -31,14 +38,17 @@ namespace win16::driver::x11 {
 
 class RepaintWatch {
 public:
-    // `ours` tells our own windows, which repaint only after the read.
-    RepaintWatch(const Connection& connection, std::function<bool(unsigned long)> ours);
+    // `ours` tells our own windows, which repaint only after the read; `read` reads the screen
+    // as it shows (false when it cannot be read that way).
+    using ScreenRead = std::function<bool(Rect, uint32_t*)>;
+    RepaintWatch(const Connection& connection, std::function<bool(unsigned long)> ours, ScreenRead read);
     ~RepaintWatch();
     RepaintWatch(const RepaintWatch&) = delete;
     RepaintWatch& operator=(const RepaintWatch&) = delete;
 
-    // Our window `leaving` is about to stop covering `area` (it is hidden, moved or destroyed).
-    void uncovering(Rect area, unsigned long leaving);
+    // Our window `leaving` is about to stop covering `area` (it is hidden, moved or destroyed);
+    // `shows_what_is_below` when it shows a copy of the screen under it.
+    void uncovering(Rect area, unsigned long leaving, bool shows_what_is_below = false);
     // Another program's window in `area` is about to redraw itself in ways not known beforehand.
     void expect(Rect area);
     // The window manager is about to redraw a window's frame (drawn as active): settled a moment
@@ -69,7 +79,17 @@ private:
         bool repainted = false;
     };
 
+    // How an area looked on the screen: one fingerprint per row.
+    struct Look {
+        Rect area;
+        std::vector<uint64_t> rows;
+    };
+
     void start_watching(Rect area);
+    bool compositing();
+    std::optional<Look> look_at(Rect area) const;
+    // Drops the looks the screen no longer shows; true when none is left.
+    bool looks_changed();
     void find_painters(Rect area, unsigned long leaving);
     bool repaints(unsigned long window, int left, int top, Rect area, int depth) const;
     std::vector<Rect> take_drawn();  // each drawing since the last call, in order
@@ -78,6 +98,7 @@ private:
 
     const Connection& connection_;
     std::function<bool(unsigned long)> ours_;
+    ScreenRead read_;
     bool damage_available_ = false;
     int damage_event_ = 0;
     unsigned long compositor_atom_ = 0;  // _NET_WM_CM_Sn, whose owner composites the screen
@@ -88,6 +109,7 @@ private:
     std::vector<Rect> redraw_parts_;    // a frame expected to be redrawn once, without its client
     std::vector<Rect> unexposed_;       // parts of the uncovered area nothing has drawn over yet
     std::vector<Painter> painters_;
+    std::vector<Look> leaving_looks_;   // under a compositor: how the areas looked with ours there
     std::vector<Rect> drawn_;  // reports read off the connection, not yet looked at
 };
 
