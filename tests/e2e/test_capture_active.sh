@@ -37,8 +37,8 @@ settled_shot "$out/reference.png"
 start_pictavo "$pictavo" 120 90
 keys alt+o a
 # The main window's unmapping and mapping again, as xev sees them (a quick capture may hide it for
-# less time than a poll takes).
-xev -id "$wid" -event structure >"$out/main-window.events" 2>/dev/null &
+# less time than a poll takes); line-buffered, as xev writing to a file would hold its lines back.
+stdbuf -oL xev -id "$wid" -event structure >"$out/main-window.events" 2>/dev/null &
 sleep 0.5
 # A message box (its caption is the program's name too) keeps the main window hidden until answered.
 boxes() { xdotool search --onlyvisible --name '^Pictavo$' 2>/dev/null | grep -vc "^$wid\$"; }
