@@ -35,7 +35,7 @@ public:
         if (!mostly_runs(p, width, 1)) return plan_dense(p, width);
         plan_unbounded(p, width);
         if (fits_absolute_limit(plan_, width, kLongestRun)) return plan_;
-        return plan_row<true>(p, width);
+        return plan_row(p, width);
     }
 
 private:
@@ -165,9 +165,8 @@ private:
         return plan_;
     }
 
-    // Without `skips_runs` every position is planned in full; the plan is a shortest one either
-    // way.
-    template <bool skips_runs>
+    // The exact planner, one window of absolute starts per parity, for rows where the unbounded
+    // plan breaks the limit of 255. It skips through runs as that plan does.
     const RowPlan& plan_row(const uint8_t* p, int width) {
         plan_.reset(static_cast<size_t>(width));
         absolute_[0].clear(static_cast<size_t>(width) + 1);
@@ -183,7 +182,7 @@ private:
             int32_t best = cost[static_cast<size_t>(run_from)] + 2;
             RowPlan::Step step{run_from, false};
 
-            if (skips_runs && i - run_start >= kAbsoluteEndsWithin) {
+            if (i - run_start >= kAbsoluteEndsWithin) {
                 // No absolute run ends or starts in i .. stretch_end, and the run's start stays the cheapest.
                 if (current_end <= s) current_end = repeat_end(p, s + 1, width, 1);
                 const int stretch_end = std::min(current_end - (kAbsoluteStartsWithin - kShortestAbsolute),
@@ -198,11 +197,11 @@ private:
             }
 
             if (int a = i - kShortestAbsolute; a >= 0) {
-                if (skips_runs && start_end <= a) start_end = repeat_end(p, a + 1, width, 1);
-                if (!skips_runs || start_end - a < kAbsoluteStartsWithin)
+                if (start_end <= a) start_end = repeat_end(p, a + 1, width, 1);
+                if (start_end - a < kAbsoluteStartsWithin)
                     absolute_[a & 1].push(a, cost[static_cast<size_t>(a)] - a);
             }
-            if (!skips_runs || i - run_start < kAbsoluteEndsWithin) {
+            if (i - run_start < kAbsoluteEndsWithin) {
                 for (int parity = 0; parity < 2; ++parity) {
                     WindowMin& w = absolute_[parity];
                     w.drop_before(i - kLongestRun);
