@@ -26,13 +26,6 @@ struct Moments {
             squares += w * v * v;
         }
     }
-    Moments plus(const Moments& o) const {
-        Moments m;
-        m.weight = weight + o.weight;
-        for (int a = 0; a < 3; ++a) m.sum[a] = sum[a] + o.sum[a];
-        m.squares = squares + o.squares;
-        return m;
-    }
     Moments minus(const Moments& o) const {
         Moments m;
         m.weight = weight - o.weight;

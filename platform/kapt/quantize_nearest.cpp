@@ -24,8 +24,7 @@ NearestColour::NearestColour(std::span<const uint32_t> table, bool many)
       many_(many),
       top_cells_(size_t{1} << (3 * (8 - kTopShift))),
       coarse_cells_(size_t{1} << (3 * (8 - kCoarseShift))),
-      cells_(many ? size_t{1} << (3 * (8 - kCellShift)) : 0),
-      cache_(kCacheSlots) {
+      cells_(many ? size_t{1} << (3 * (8 - kCellShift)) : 0) {
     for (size_t i = 0; i < table_.size(); ++i)
         whole_table_.push_back(Candidate{0, static_cast<int16_t>(channel(table_[i], 0)),
                                          static_cast<int16_t>(channel(table_[i], 1)),
@@ -118,6 +117,12 @@ uint8_t NearestColour::search(uint32_t colour, uint8_t hint) {
 }
 
 void NearestColour::map(std::span<const uint32_t> pixels, uint8_t* out) {
+    struct Slot {
+        uint32_t key = 0;  // colour + 1; 0 is an empty slot
+        uint8_t index = 0;
+    };
+    constexpr size_t kCacheSlots = 1u << 14;
+    std::vector<Slot> cache(kCacheSlots);
     constexpr size_t kTrial = 1u << 16;  // colours looked up before the cache is judged
     uint32_t previous = 0xFFFFFFFF;
     uint8_t index = 0;
@@ -130,7 +135,7 @@ void NearestColour::map(std::span<const uint32_t> pixels, uint8_t* out) {
             if (!cached) {
                 index = search(colour, index);
             } else {
-                Slot& s = cache_[((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1)];
+                Slot& s = cache[((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1)];
                 if (s.key != colour + 1) {
                     s.key = colour + 1;
                     s.index = search(colour, index);
@@ -139,7 +144,6 @@ void NearestColour::map(std::span<const uint32_t> pixels, uint8_t* out) {
                 index = s.index;
                 if (++looked_up == kTrial) cached = missed * 8 < looked_up * 7;
             }
-            last_ = index;
         }
         out[i] = index;
     }

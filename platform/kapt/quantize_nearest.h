@@ -4,7 +4,8 @@
 // closest to the cell first, so that a search stops at the first entry that cannot beat the best
 // found. Lists are made when a cell is first met, each from the list of the cell twice its size
 // that holds it (cells 32, 16 and 8 values wide), so that only the largest cells look at the
-// whole table. A small cache sits in front, since screen content repeats a few colours endlessly.
+// whole table. Mapping a picture puts a small cache in front, since screen content repeats a few
+// colours endlessly.
 #pragma once
 
 #include <cstdint>
@@ -19,32 +20,19 @@ public:
     // more to make and less to search.
     explicit NearestColour(std::span<const uint32_t> table, bool many = true);
 
-    // The index of the nearest entry in squared RGB distance; among equally near ones the lowest.
-    uint8_t index_of(uint32_t colour) {
-        colour &= 0xFFFFFF;
-        Slot& s = cache_[((colour * 0x9E3779B1u) >> 18) & (kCacheSlots - 1)];
-        if (s.key != colour + 1) {
-            s.key = colour + 1;
-            s.index = search(colour, last_);
-        }
-        last_ = s.index;
-        return s.index;
-    }
-    // index_of for every pixel of a row or picture. Runs of one colour are looked up once, and
-    // the cache is dropped when it misses nearly always (a photo, where every pixel differs).
+    // The index of the nearest entry for every pixel of a row or picture. Runs of one colour are
+    // looked up once, and the cache is dropped when it misses nearly always (a photo, where every
+    // pixel differs).
     void map(std::span<const uint32_t> pixels, uint8_t* out);
 
-    // The same without the cache. `hint` is an entry likely to be near (the last answer, as
-    // neighbouring pixels are alike); it only speeds the search up.
+    // The index of the nearest entry in squared RGB distance, among equally near ones the lowest;
+    // without the cache. `hint` is an entry likely to be near (the last answer, as neighbouring
+    // pixels are alike); it only speeds the search up.
     uint8_t search(uint32_t colour, uint8_t hint = 0);
 
     static uint32_t distance(uint32_t a, uint32_t b);
 
 private:
-    struct Slot {
-        uint32_t key = 0;  // colour + 1; 0 is an empty slot
-        uint8_t index = 0;
-    };
     struct Cell {
         uint32_t first = 0;
         uint16_t count = 0;
@@ -60,7 +48,6 @@ private:
     static constexpr int kTopShift = 5;     // cells 32 values wide, listed from the whole table
     static constexpr int kCoarseShift = 4;  // cells 16 values wide, listed from their top cell
     static constexpr int kCellShift = 3;    // cells 8 values wide, listed from their coarse cell
-    static constexpr size_t kCacheSlots = 1u << 14;
 
     // Looked up for every search, so kept to a few instructions; a list is made on first use.
     const Cell& cell_for(uint32_t colour) {
@@ -97,10 +84,8 @@ private:
     std::vector<Cell> coarse_cells_;
     std::vector<Cell> cells_;
     std::vector<Candidate> candidates_;
-    std::vector<Slot> cache_;
     std::vector<uint32_t> least_;  // room for list_entries
     std::vector<uint64_t> order_;  // room for list_entries
-    uint8_t last_ = 0;
 };
 
 }  // namespace kapt
