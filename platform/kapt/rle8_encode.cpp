@@ -230,7 +230,7 @@ void write_row(const uint8_t* p, const std::array<uint8_t, 256>& as, const RowPl
                std::vector<uint8_t>& out) {
     for (size_t k = 0; k < plan.steps.size(); ++k) {
         int start = plan.steps[k].start;
-        int end = k + 1 < plan.steps.size() ? plan.steps[k + 1].start : width;
+        int end = plan.end_of(k, width);
         auto n = static_cast<uint8_t>(end - start);
         if (!plan.steps[k].absolute) {
             out.push_back(n);

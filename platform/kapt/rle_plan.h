@@ -31,6 +31,8 @@ struct RowPlan {
         last.resize(width + 1);
         cost[0] = 0;
     }
+    // Where chosen step k ends: where the next one starts, or at the row's end.
+    int end_of(size_t k, int width) const { return k + 1 < steps.size() ? steps[k + 1].start : width; }
     // Follows last[] back from the row's end.
     void collect(int width) {
         steps.clear();
@@ -42,8 +44,7 @@ struct RowPlan {
 // Whether every absolute run of the plan is at most `longest` pixels long.
 inline bool fits_absolute_limit(const RowPlan& plan, int width, int longest) {
     for (size_t k = 0; k < plan.steps.size(); ++k) {
-        const int end = k + 1 < plan.steps.size() ? plan.steps[k + 1].start : width;
-        if (plan.steps[k].absolute && end - plan.steps[k].start > longest) return false;
+        if (plan.steps[k].absolute && plan.end_of(k, width) - plan.steps[k].start > longest) return false;
     }
     return true;
 }
