@@ -1,6 +1,7 @@
 // MakeDib, MakeDibFormat and FreeDib: a bitmap into a packed DIB in global memory, and back out.
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <span>
 
 #include "dib_encode.h"
@@ -30,10 +31,9 @@ HDIB to_global_block(const kapt::PreparedDib& dib) {
 // 24 bits needs no table and no choice: GDI writes the rows straight into the block, in the
 // DIB's own order, without the picture being read into memory first.
 HDIB true_colour_dib(HBITMAP hbm, HPALETTE hpal) {
-    BITMAP bm{};
-    if (!hbm || GetObject(hbm, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0) return HDIB();
-    const int width = bm.bmWidth, height = bm.bmHeight;
-    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kapt::kMaxPixels) return HDIB();
+    const std::optional<BITMAP> bm = kapt::readable_bitmap(hbm);
+    if (!bm) return HDIB();
+    const int width = bm->bmWidth, height = bm->bmHeight;
     const size_t bits_size = kapt::dib_stride(width, 24) * static_cast<size_t>(height);
     const size_t size = kapt::kInfoHeaderSize + bits_size;
     if (bits_size > UINT32_MAX || size > UINT32_MAX) return HDIB();
@@ -46,21 +46,8 @@ HDIB true_colour_dib(HBITMAP hbm, HPALETTE hpal) {
     }
     kapt::SpanSink header(std::span<uint8_t>(data, kapt::kInfoHeaderSize));
     kapt::write_info_header(header, width, height, 24, BI_RGB, static_cast<uint32_t>(bits_size), {});
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom row first, as the DIB keeps them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    int rows = 0;
-    if (HDC dc = CreateCompatibleDC(HDC())) {
-        // Selected for the read, as the platform wants for a palette device (see read_bitmap).
-        HPALETTE old_palette = hpal ? SelectPalette(dc, hpal, FALSE) : HPALETTE();
-        rows = GetDIBits(dc, hbm, 0, static_cast<UINT>(height), data + kapt::kInfoHeaderSize, &info, DIB_RGB_COLORS);
-        if (old_palette) SelectPalette(dc, old_palette, FALSE);
-        DeleteDC(dc);
-    }
+    BITMAPINFO info = kapt::dib_request(width, height, 24);  // bottom row first, as the DIB keeps them
+    const int rows = kapt::BitmapReader(hbm, hpal).read(0, height, data + kapt::kInfoHeaderSize, info);
     GlobalUnlock(block);
     if (rows != height) {
         GlobalFree(block);
@@ -80,7 +67,7 @@ HDIB make_dib(HBITMAP hbm, int bits, DWORD compression, HPALETTE hpal) {
             if (auto exact = kapt::read_bitmap_exactly(hbm, hpal, bits))
                 return to_global_block(kapt::PreparedDib(std::move(*exact), bits, compression));
         auto picture = kapt::read_bitmap(hbm, hpal);
-        if (!picture || picture->pixels.size() > kapt::kMaxPixels) return HDIB();
+        if (!picture) return HDIB();  // not a bitmap, empty, too large, or unreadable
         if (bits == 0) bits = kapt::natural_depth(*picture);
         return to_global_block(kapt::PreparedDib(*picture, bits, compression));
     } catch (const std::bad_alloc&) {

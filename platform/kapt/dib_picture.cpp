@@ -12,35 +12,53 @@
 
 namespace kapt {
 
-std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette) {
-    if (!bitmap) return std::nullopt;
+std::optional<BITMAP> readable_bitmap(HBITMAP bitmap) {
     BITMAP bm{};
-    if (GetObject(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+    if (!bitmap || GetObject(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0 ||
+        static_cast<uint64_t>(bm.bmWidth) * static_cast<uint64_t>(bm.bmHeight) > kMaxPixels)
         return std::nullopt;
+    return bm;
+}
+
+BITMAPINFO dib_request(int width, int height, int bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bits);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+BitmapReader::BitmapReader(HBITMAP bitmap, HPALETTE palette) : bitmap_(bitmap), dc_(CreateCompatibleDC(HDC())) {
+    if (dc_ && palette) old_palette_ = SelectPalette(dc_, palette, FALSE);
+}
+
+BitmapReader::~BitmapReader() {
+    if (!dc_) return;
+    if (old_palette_) SelectPalette(dc_, old_palette_, FALSE);
+    DeleteDC(dc_);
+}
+
+int BitmapReader::read(int first, int rows, void* bits, BITMAPINFO& info) const {
+    if (!dc_) return 0;
+    return GetDIBits(dc_, bitmap_, static_cast<UINT>(first), static_cast<UINT>(rows), bits, &info, DIB_RGB_COLORS);
+}
+
+std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette) {
+    const std::optional<BITMAP> bm = readable_bitmap(bitmap);
+    if (!bm) return std::nullopt;
     TruePicture picture;
-    picture.width = bm.bmWidth;
-    picture.height = bm.bmHeight;
+    picture.width = bm->bmWidth;
+    picture.height = bm->bmHeight;
     const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
     picture.pixels.reserve(count);
     prefer_huge_pages(picture.pixels.data(), count * sizeof(uint32_t));
     picture.pixels.resize(count);
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top row first, as the picture keeps them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-
-    HDC dc = CreateCompatibleDC(HDC());
-    if (!dc) return std::nullopt;
-    HPALETTE old_palette = palette ? SelectPalette(dc, palette, FALSE) : HPALETTE();
-    int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(picture.height), picture.pixels.data(), &info,
-                         DIB_RGB_COLORS);
-    if (old_palette) SelectPalette(dc, old_palette, FALSE);
-    DeleteDC(dc);
-    if (rows != picture.height) return std::nullopt;
+    BITMAPINFO info = dib_request(picture.width, -picture.height, 32);  // top row first, as the picture keeps them
+    if (BitmapReader(bitmap, palette).read(0, picture.height, picture.pixels.data(), info) != picture.height)
+        return std::nullopt;
     return picture;  // 32-bit rows come back as blue, green, red and a zero byte: 0x00RRGGBB
 }
 
@@ -69,36 +87,21 @@ void IndexedPicture::settle_numbering() {
 }
 
 std::optional<IndexedPicture> read_bitmap_exactly(HBITMAP bitmap, HPALETTE palette, int bits) {
-    if (!bitmap) return std::nullopt;
-    BITMAP bm{};
-    if (GetObject(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0 ||
-        static_cast<uint64_t>(bm.bmWidth) * static_cast<uint64_t>(bm.bmHeight) > kMaxPixels)
-        return std::nullopt;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = bm.bmWidth;
-    info.bmiHeader.biHeight = -bm.bmHeight;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const std::optional<BITMAP> bm = readable_bitmap(bitmap);
+    if (!bm) return std::nullopt;
+    BITMAPINFO info = dib_request(bm->bmWidth, -bm->bmHeight, 32);  // top row first
     // Bands of about a quarter of a megabyte: they stay in the cache between reading and indexing.
-    const auto width = static_cast<size_t>(bm.bmWidth);
+    const auto width = static_cast<size_t>(bm->bmWidth);
     const int band_rows = static_cast<int>(std::max<size_t>(1, (size_t{1} << 16) / width));
     std::vector<uint32_t> band(width * static_cast<size_t>(band_rows));
-    ExactIndexer indexer(bm.bmWidth, bm.bmHeight, bits);
-    HDC dc = CreateCompatibleDC(HDC());
-    if (!dc) return std::nullopt;
-    HPALETTE old_palette = palette ? SelectPalette(dc, palette, FALSE) : HPALETTE();
-    bool fits = true;
-    for (int first = 0; fits && first < bm.bmHeight; first += band_rows) {
-        const int rows = std::min(band_rows, bm.bmHeight - first);
-        fits = GetDIBits(dc, bitmap, static_cast<UINT>(first), static_cast<UINT>(rows), band.data(), &info,
-                         DIB_RGB_COLORS) == rows &&
-               indexer.add(std::span<const uint32_t>(band.data(), width * static_cast<size_t>(rows)));
+    ExactIndexer indexer(bm->bmWidth, bm->bmHeight, bits);
+    const BitmapReader reader(bitmap, palette);
+    for (int first = 0; first < bm->bmHeight; first += band_rows) {
+        const int rows = std::min(band_rows, bm->bmHeight - first);
+        if (reader.read(first, rows, band.data(), info) != rows ||
+            !indexer.add(std::span<const uint32_t>(band.data(), width * static_cast<size_t>(rows))))
+            return std::nullopt;
     }
-    if (old_palette) SelectPalette(dc, old_palette, FALSE);
-    DeleteDC(dc);
-    if (!fits) return std::nullopt;
     return std::move(indexer).finish_numbered();
 }
 

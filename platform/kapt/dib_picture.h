@@ -37,9 +37,33 @@ struct IndexedPicture {
     const uint8_t* row(int y) const { return indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
 };
 
-// The bitmap's pixels through GetDIBits at 32 bits per pixel; nothing when the handle is not a
-// bitmap or the bitmap is empty. The palette is selected for the read, as the platform wants for
+// The size of a bitmap that can be read as a picture: nothing when the handle is not a bitmap,
+// the bitmap is empty or it has more than kMaxPixels.
+std::optional<BITMAP> readable_bitmap(HBITMAP bitmap);
+
+// A BITMAPINFO asking GetDIBits for uncompressed rows of `bits`; a negative height asks for the
+// top row first.
+BITMAPINFO dib_request(int width, int height, int bits);
+
+// A memory DC for GetDIBits, with the palette selected for the reads, as the platform wants for
 // a palette device; display bitmaps here hold true colours, so it changes no pixel.
+class BitmapReader {
+public:
+    BitmapReader(HBITMAP bitmap, HPALETTE palette);
+    ~BitmapReader();
+    BitmapReader(const BitmapReader&) = delete;
+    BitmapReader& operator=(const BitmapReader&) = delete;
+    // GetDIBits of rows first .. first + rows - 1: the rows read, 0 when there is no DC.
+    int read(int first, int rows, void* bits, BITMAPINFO& info) const;
+
+private:
+    HBITMAP bitmap_;
+    HDC dc_;
+    HPALETTE old_palette_ = HPALETTE();
+};
+
+// The bitmap's pixels through GetDIBits at 32 bits per pixel; nothing when it is not readable
+// (readable_bitmap) or the read fails.
 std::optional<TruePicture> read_bitmap(HBITMAP bitmap, HPALETTE palette);
 
 // The bitmap indexed exactly for a DIB of `bits` (1, 4 or 8), read a band of rows at a time so
