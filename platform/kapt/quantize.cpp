@@ -27,9 +27,7 @@ std::vector<uint32_t> exact_table(std::vector<ColourCount> colours, int bits) {
         std::sort(colours.begin(), colours.end(),
                   [](const ColourCount& a, const ColourCount& b) { return darker(a.colour, b.colour); });
     } else {
-        std::sort(colours.begin(), colours.end(), [](const ColourCount& a, const ColourCount& b) {
-            return a.count != b.count ? a.count > b.count : a.colour < b.colour;
-        });
+        std::sort(colours.begin(), colours.end(), more_frequent);
     }
     std::vector<uint32_t> table;
     for (const ColourCount& c : colours) table.push_back(c.colour);

@@ -39,6 +39,15 @@ struct ColourCount {
     uint32_t count;
 };
 
+// The order of the exact tables and of the frequent colours: most frequent first, then by colour
+// value, so that equal pictures give equal tables.
+inline bool more_frequent(const ColourCount& a, const ColourCount& b) {
+    return a.count != b.count ? a.count > b.count : a.colour < b.colour;
+}
+
+// Channel 0 (red), 1 (green) or 2 (blue) of 0x00RRGGBB.
+inline int channel(uint32_t colour, int axis) { return static_cast<int>((colour >> (16 - 8 * axis)) & 0xFF); }
+
 // The picture's distinct colours with their counts, or nothing when there are more than limit.
 std::optional<std::vector<ColourCount>> distinct_colours(const TruePicture& picture, size_t limit);
 

@@ -90,10 +90,6 @@ std::optional<std::vector<ColourCount>> distinct_colours(const TruePicture& pict
 
 namespace {
 
-bool more_frequent(const ColourCount& a, const ColourCount& b) {
-    return a.count != b.count ? a.count > b.count : a.colour < b.colour;
-}
-
 // Colours that cover a thousandth or more go to `notable`, a hundredth or more to `large`; the
 // others stay in `exact` (the rest of them are dropped when `keep_others` is false).
 void sort_out(std::vector<ColourCount>& exact, uint64_t pixels, ColourSummary& out, bool keep_others) {

@@ -11,8 +11,6 @@ namespace kapt {
 
 namespace {
 
-int channel(uint32_t colour, int axis) { return static_cast<int>((colour >> (16 - 8 * axis)) & 0xFF); }
-
 // Weighted sums of a set of colours: enough for its mean and its squared error.
 struct Moments {
     double weight = 0, sum[3] = {0, 0, 0}, squares = 0;

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <limits>
 
-namespace kapt {
+#include "quantize.h"
 
-namespace {
-int channel(uint32_t c, int axis) { return static_cast<int>((c >> (16 - 8 * axis)) & 0xFF); }
-}  // namespace
+namespace kapt {
 
 uint32_t NearestColour::distance(uint32_t a, uint32_t b) {
     uint32_t d = 0;

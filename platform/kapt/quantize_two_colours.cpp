@@ -158,7 +158,7 @@ std::vector<uint32_t> choose_two_colours(const TruePicture& picture, const Colou
         for (const ColourCount& e : brief) {
             int s = side(e.colour, best[0], best[1]);
             weight[s] += e.count;
-            for (int c = 0; c < 3; ++c) sum[s][c] += uint64_t{e.count} * ((e.colour >> (16 - 8 * c)) & 0xFF);
+            for (int c = 0; c < 3; ++c) sum[s][c] += uint64_t{e.count} * static_cast<uint64_t>(channel(e.colour, c));
         }
         std::vector<uint32_t> moved = best;
         for (int s = 0; s < 2; ++s) {
