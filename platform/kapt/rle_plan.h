@@ -44,7 +44,8 @@ struct RowPlan {
 // Whether every absolute run of the plan is at most `longest` pixels long.
 inline bool fits_absolute_limit(const RowPlan& plan, int width, int longest) {
     for (size_t k = 0; k < plan.steps.size(); ++k) {
-        if (plan.steps[k].absolute && plan.end_of(k, width) - plan.steps[k].start > longest) return false;
+        const int end = plan.end_of(k, width);
+        if (plan.steps[k].absolute && end - plan.steps[k].start > longest) return false;
     }
     return true;
 }
