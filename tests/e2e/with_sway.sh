@@ -43,6 +43,14 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "with_sway.sh: must run as root (it makes the session's user)" >&2
     exit 2
 fi
+# One session at a time on this machine: every session belongs to the one user, and
+# xdg-desktop-portal-wlr writes every screenshot to the same /tmp/out.png, which a capture in one
+# session would read, or remove, from under another's (a test run beside another one failed so).
+exec {session_lock}>/tmp/pictavo-with-sway.lock || exit 2
+if ! flock -w 600 "$session_lock"; then
+    echo "with_sway.sh: another session has been running for ten minutes" >&2
+    exit 2
+fi
 if ! id -u "$user" >/dev/null 2>&1; then
     useradd --system --no-create-home --shell /usr/sbin/nologin "$user" || exit 2
 fi
@@ -195,7 +203,7 @@ env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$workdir/home" XDG_RUNTIME_DIR="$
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     NO_PORTAL="$no_portal" \
     setsid setpriv --reuid="$uid" --regid="$gid" --clear-groups \
-    dbus-run-session "${bus_options[@]}" -- "$workdir/session.sh" "$workdir/log" "$@" 3>&2 2>"$workdir/log/bus.log" &
+    dbus-run-session "${bus_options[@]}" -- "$workdir/session.sh" "$workdir/log" "$@" 3>&2 2>"$workdir/log/bus.log" {session_lock}>&- &
 session_pid=$! group=$!
 wait "$session_pid"
 status=$?
