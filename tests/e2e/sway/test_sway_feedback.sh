@@ -2,10 +2,11 @@
 # The selection feedback in a Wayland session (headless sway, Pictavo on XWayland), as grim reads
 # the compositor's output: the picker's inverted frame around a native window (foot, with sway's
 # title bar) and around an X window (xterm) during the pick, the rubber band's outline during a
-# drag across both; after each capture nothing of it is left on the screen and the picture is
-# grim's reading of that part. The pointer is moved and pressed through XTEST: headless sway has
-# no input devices, so its seat offers no pointer and `swaymsg seat - cursor` reaches no client,
-# the window of Pictavo's that shows the feedback over the whole output included.
+# drag across both, the fixed frame while the right button is held; after each capture nothing of
+# it is left on the screen and the picture is grim's reading of that part. The pointer is moved
+# and pressed through XTEST: headless sway has no input devices, so its seat offers no pointer and
+# `swaymsg seat - cursor` reaches no client, the window of Pictavo's that shows the feedback over
+# the whole output included.
 #   test_sway_feedback.sh PICTAVO OUT_DIR
 source "$(dirname "$0")/lib_sway.sh"
 CHECK="$PY $(dirname "$0")/../feedback_check.py"
@@ -20,11 +21,12 @@ start_pictavo "$pictavo" 700 300
 read -r px py pw ph < <(sway_rect name=Pictavo) || fail "sway does not know Pictavo's window"
 placed=$(placement)
 NOWHERE="1279 719 1 1"  # nothing on the screen changes by itself
+hidden_size() { [ -z "$(window_id Size)" ]; }
 
-# start_capture MODE_KEY: Options > MODE, Kapt!; returns once Pictavo is hidden and grim shows the
-# screen without it (before.png).
+# start_capture MODE_KEY: Options > MODE (with "", the mode chosen last), Kapt!; returns once
+# Pictavo is hidden and grim shows the screen without it (before.png).
 start_capture() {
-  keys alt+o "$1"
+  [ -n "$1" ] && keys alt+o "$1"
   keys alt+k
   wait_until 10 hidden || fail "Pictavo did not hide"
   settled_shot "$out/before.png"
@@ -78,6 +80,24 @@ exact_and_gone band $BAND
 # For the README: the band across both terminals.
 /usr/bin/convert "$out/band-during.png" -crop 520x480+0+0 +repage "$out/feedback-band-sway.png"
 note "the rubber band shows during the drag; the picture is exact, nothing is left"
+
+# --- Fixed Rectangle: a 200x120 frame centred on the pointer, held over foot's title bar and the
+# desktop, moved while the button is down.
+keys alt+o f
+wait_until 5 has_window Size || fail "the Size dialog did not open"
+xdotool key --delay 80 2 0 0 Tab 1 2 0 Return
+wait_until 5 hidden_size || fail "the Size dialog did not close"
+start_capture ""
+FRAME="200 220 200 120"
+xdotool mousemove 250 250 mousedown 3 sleep 0.2 mousemove 300 280
+frame_shown() { shot "$out/fixed-during.png"; $CHECK outline $FRAME "$out/before.png" "$out/fixed-during.png" $NOWHERE; }
+wait_until 10 frame_shown || fail "the fixed frame is not on the screen ($out/fixed-during.png): $(frame_shown 2>&1)"
+xdotool mouseup 3
+copied fixed
+$CHECK uninverted $FRAME "$out/fixed.png" "$out/fixed-during.png" ||
+  fail "the frame's outline is in the picture ($out/fixed.png)"
+exact_and_gone fixed $FRAME
+note "the fixed frame shows while the button is held; the picture is exact, nothing is left"
 
 keys alt+F4
 wait "$pictavo_pid" || fail "Pictavo ended with $?"
