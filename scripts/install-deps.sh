@@ -13,7 +13,7 @@ packages=(
   icoutils ffmpeg
   picom xfwm4 xfconf dbus-daemon hsetroot libgl1-mesa-dri libglx-mesa0
   xfce4-clipman parcellite copyq
-  sway xwayland grim wl-clipboard foot wtype dbus pipewire
+  sway xwayland grim wl-clipboard foot wtype dbus pipewire wayvnc gir1.2-gtk-vnc-2.0 python3-gi
   xdg-desktop-portal xdg-desktop-portal-dev xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   libglib2.0-dev nlohmann-json3-dev libwayland-dev wayland-protocols
   dpkg-dev lintian desktop-file-utils appstream man-db

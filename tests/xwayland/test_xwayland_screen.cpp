@@ -121,6 +121,64 @@ TEST_F(XWaylandScreen, APickOrADragAsksTheCompositorOnce) {
     driver->set_global_mouse_observer(false);
 }
 
+// A Rectangle capture waits for its right-button press with the main window hidden: the
+// compositor gives a press over a native window or the bare desktop to no X program, so the
+// frozen screen covers the desktop until the press comes, and only then.
+TEST_F(XWaylandScreen, ASelectionWaitingForItsPressCoversTheScreen) {
+    const auto main = driver->create_surface(SurfaceKind::Main, Rect{600, 300, 900, 500}, 0, "Pictavo");
+    driver->show_surface(main, true);
+    driver->set_global_mouse_observer(true);
+    driver->wait(driver->now_ms());
+    EXPECT_FALSE(driver->feedback_overlay_shown()) << "while the main window shows";
+
+    // Hidden on the way to the program's end: the watch ends before the program waits again.
+    unsigned asked = driver->compositor_shots_asked();
+    driver->show_surface(main, false);
+    driver->set_global_mouse_observer(false);
+    driver->wait(driver->now_ms());
+    EXPECT_FALSE(driver->feedback_overlay_shown()) << "after the watch ended";
+    EXPECT_EQ(driver->compositor_shots_asked(), asked) << "no frozen copy was read";
+
+    // Hidden for a capture: covered once the program waits, and it stays while it waits on.
+    driver->show_surface(main, true);
+    driver->set_global_mouse_observer(true);
+    driver->show_surface(main, false);
+    driver->wait(driver->now_ms());
+    ASSERT_TRUE(driver->feedback_overlay_shown()) << driver->screen_read_failure();
+    driver->wait(driver->now_ms() + 100);
+    EXPECT_TRUE(driver->feedback_overlay_shown()) << "gone before the press";
+    // The main window shown again (a capture given up) takes the cover away.
+    driver->show_surface(main, true);
+    EXPECT_FALSE(driver->feedback_overlay_shown());
+
+    // The press lands on the cover; the drag is served by it; it goes after the release.
+    driver->show_surface(main, false);
+    driver->wait(driver->now_ms());
+    ASSERT_TRUE(driver->feedback_overlay_shown());
+    ASSERT_EQ(run({"xdotool", "mousemove", "300", "200", "mousedown", "3"}), 0);
+    const auto global = [this](Phase phase) {
+        return wait_for_event(*driver, [phase](const Event& e) {
+            return e.kind == Kind::GlobalButton && e.phase == phase;
+        });
+    };
+    ASSERT_TRUE(global(Phase::Press));
+    driver->decide_global_button(true);
+    EXPECT_TRUE(driver->feedback_overlay_shown());
+    ASSERT_EQ(run({"xdotool", "mousemove", "400", "260", "mouseup", "3"}), 0);
+    ASSERT_TRUE(global(Phase::Release));
+    driver->wait(driver->now_ms());
+    EXPECT_FALSE(driver->feedback_overlay_shown()) << "after the release";
+
+    // The watch ending takes it away too.
+    driver->show_surface(main, true);
+    driver->show_surface(main, false);
+    driver->wait(driver->now_ms());
+    ASSERT_TRUE(driver->feedback_overlay_shown());
+    driver->set_global_mouse_observer(false);
+    EXPECT_FALSE(driver->feedback_overlay_shown());
+    driver->destroy_surface(main);
+}
+
 TEST(XWaylandNoPortal, AReadFailsAndSaysWhy) {
     auto driver = open_driver();
     ASSERT_TRUE(driver);

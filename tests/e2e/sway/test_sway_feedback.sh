@@ -6,7 +6,8 @@
 # it is left on the screen and the picture is grim's reading of that part. The pointer is moved
 # and pressed through XTEST: headless sway has no input devices, so its seat offers no pointer and
 # `swaymsg seat - cursor` reaches no client, the window of Pictavo's that shows the feedback over
-# the whole output included.
+# the whole output included. Last, a drag begun over foot with a pointer of the compositor's own
+# (wayvnc's), which gives a press to the window under it as a user's mouse does.
 #   test_sway_feedback.sh PICTAVO OUT_DIR
 source "$(dirname "$0")/lib_sway.sh"
 CHECK="$PY $(dirname "$0")/../feedback_check.py"
@@ -98,6 +99,38 @@ $CHECK uninverted $FRAME "$out/fixed.png" "$out/fixed-during.png" ||
   fail "the frame's outline is in the picture ($out/fixed.png)"
 exact_and_gone fixed $FRAME
 note "the fixed frame shows while the button is held; the picture is exact, nothing is left"
+
+# --- Rectangle begun over foot, with a pointer of the compositor's own (wayvnc's virtual pointer,
+# moved through VNC): the compositor gives the press to the window under the pointer, never to an
+# X program over a native window or the bare desktop, unless Pictavo covers the screen meanwhile.
+command -v wayvnc >/dev/null || fail "wayvnc is not installed (scripts/install-deps.sh)"
+wayvnc --unix-socket "$XDG_RUNTIME_DIR/vnc.sock" >"$out/wayvnc.log" 2>&1 &
+wait_until 10 test -S "$XDG_RUNTIME_DIR/vnc.sock" || fail "wayvnc did not start ($out/wayvnc.log)"
+coproc VNC { "$PY" "$(dirname "$0")/vnc_pointer.py" "$XDG_RUNTIME_DIR/vnc.sock"; }
+# pointer STEP: one step of the compositor's pointer, once it is sent.
+pointer() { echo "$*" >&"${VNC[1]}"; read -r -t 10 -u "${VNC[0]}" answer && [ "$answer" = done ] || fail "the VNC pointer did not $*"; }
+# The compositor draws its pointer into grim's shots and the portal's: it rests over Pictavo's
+# window, which the checks leave out, except while it drags.
+PARKED="1000 500"
+pointer move $PARKED
+start_capture r
+# The cover comes once the frozen copy is read (a portal screenshot); a press before it goes to foot.
+covered() { xdotool search --onlyvisible --classname '^pictavo-feedback$' >/dev/null; }
+wait_until 10 covered || fail "the screen is not covered while Rectangle waits for the press"
+BAND="300 400 220 70"
+pointer move 310 410
+pointer move 300 400
+pointer down 3
+pointer move 400 430
+pointer move 520 470
+POINTER="500 450 40 40"  # the cross at the band's corner
+band_shown() { shot "$out/native-during.png"; $CHECK outline $BAND "$out/before.png" "$out/native-during.png" $POINTER; }
+wait_until 10 band_shown || fail "no rubber band from a press over foot ($out/native-during.png): $(band_shown 2>&1)"
+pointer up 3
+pointer move $PARKED
+copied native
+exact_and_gone native $BAND
+note "a drag begun over a native window shows the band and captures the rectangle"
 
 keys alt+F4
 wait "$pictavo_pid" || fail "Pictavo ended with $?"

@@ -124,10 +124,28 @@ bool X11DisplayDriver::start_feedback() {
 }
 
 void X11DisplayDriver::end_feedback_if_done() {
-    if (!overlay_.shown() || !pointer_.free() || !overlay_.clean()) return;
+    if (waiting_for_press_ || !overlay_.shown() || !pointer_.free() || !overlay_.clean()) return;
     pointer_.stand_in(0);
     repaints_.uncovering(connection_->screen_rect(), overlay_.window(), true);
     overlay_.hide();
+}
+
+void X11DisplayDriver::cover_for_press() {
+    if (waiting_for_press_ || overlay_.shown() || !pointer_.observing() || surfaces_.any_visible() ||
+        !reader_.reads_wayland_compositor())
+        return;
+    waiting_for_press_ = start_feedback();
+}
+
+void X11DisplayDriver::stop_waiting_for_press() {
+    if (!waiting_for_press_) return;
+    waiting_for_press_ = false;
+    end_feedback_if_done();
+}
+
+void X11DisplayDriver::set_global_mouse_observer(bool on) {
+    pointer_.observe_right_button(on);
+    if (!on) stop_waiting_for_press();
 }
 
 SurfaceId X11DisplayDriver::create_surface(SurfaceKind kind, Rect outer, SurfaceId owner,
@@ -150,7 +168,10 @@ void X11DisplayDriver::destroy_surface(SurfaceId id) {
 }
 
 bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
-    if (visible) end_feedback_if_done();
+    if (visible) {
+        waiting_for_press_ = false;
+        end_feedback_if_done();
+    }
     if (!visible) uncovering(id);
     else reader_.screen_changed();
     const Surface* surface = surfaces_.find(id);
@@ -168,6 +189,9 @@ bool X11DisplayDriver::show_surface(SurfaceId id, bool visible) {
         if (shown) floating_->shown(window);
         surfaces_.hold_size(id, false);
     }
+    // Covered once the program waits: a window hidden on the way to its end comes before the
+    // watch's end, and is no selection.
+    cover_due_ = shown && !visible;
     return shown;
 }
 
@@ -245,8 +269,9 @@ std::optional<Rect> X11DisplayDriver::foreign_rect(ForeignId id, bool client_onl
 void X11DisplayDriver::wait(std::optional<uint64_t> deadline_ms) {
     pointer_.settle();
     // The program waits (for a delay, or for nothing) with the feedback removed: the screen is
-    // the user's again.
+    // the user's again. Unless it waits for the first press of a selection.
     end_feedback_if_done();
+    if (std::exchange(cover_due_, false)) cover_for_press();
     Display* display = connection_->display();
     for (;;) {
         input_.drain();  // also sends what is buffered
@@ -283,8 +308,11 @@ std::optional<Event> X11DisplayDriver::next_event() {
     pointer_.settle();
     if (!input_.has_events()) input_.drain();
     std::optional<Event> event = input_.next();
-    if (event && event->kind == Event::Kind::GlobalButton && event->phase == GlobalPhase::Press)
+    if (event && event->kind == Event::Kind::GlobalButton && event->phase == GlobalPhase::Press) {
         pointer_.press_handed_out();
+        // The press came: the overlay now serves the selection, and goes once it is done.
+        waiting_for_press_ = false;
+    }
     return event;
 }
 

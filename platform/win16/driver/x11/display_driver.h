@@ -72,7 +72,7 @@ public:
     bool grab_pointer(SurfaceId id, CursorShape shape, const CursorImage* custom) override;
     void release_pointer() override;
     void set_cursor(SurfaceId id, CursorShape shape, const CursorImage* custom) override;
-    void set_global_mouse_observer(bool on) override { pointer_.observe_right_button(on); }
+    void set_global_mouse_observer(bool on) override;
     void decide_global_button(bool consume) override;
 
     void beep() override;
@@ -98,6 +98,13 @@ private:
     // the pointer is free again and nothing drawn is left on it. False when it cannot be shown.
     bool start_feedback();
     void end_feedback_if_done();
+    // In a Wayland session the compositor gives a press over a native window or the bare desktop
+    // to no X program, so the right button's watcher would never see it: while the button is
+    // watched and none of our windows shows (a selection waits for its first press), the frozen
+    // screen covers the desktop and the press lands on a window of ours. It stays until that
+    // press comes, one of our windows shows or the watch ends.
+    void cover_for_press();
+    void stop_waiting_for_press();
 
     // The last small screen read, which a first feedback drawing is worked out from: the
     // overlay's frozen copy may be a moment younger.
@@ -116,6 +123,8 @@ private:
     // Before the pointer's control, which may hold the pointer on it.
     FeedbackOverlay overlay_;
     RecentRead recent_read_;
+    bool cover_due_ = false;          // one of our windows was hidden: cover when the program waits
+    bool waiting_for_press_ = false;  // the overlay is up for the press, nothing drawn yet
     ForeignWindows foreign_;
     // Native Wayland windows, on sway under XWayland; none elsewhere.
     std::optional<SwayWindows> native_;
