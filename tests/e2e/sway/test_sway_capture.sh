@@ -4,7 +4,8 @@
 # (xterm) and a native Wayland one (foot) on the screen; so does a Rectangle dragged across both
 # (with XTEST: headless sway has no input devices, and its seat's own buttons reach no X program
 # over the desktop's background). Copy reaches native Wayland programs (wl-paste lists image/png
-# and pastes the same pixels), after Exit too.
+# and pastes the same pixels), after Exit too, and X programs after Exit (xclip), until another
+# program takes the clipboard: then no process of Pictavo's is left.
 #   test_sway_capture.sh PICTAVO OUT_DIR
 source "$(dirname "$0")/lib_sway.sh"
 pictavo=$1 out=$2/capture
@@ -76,4 +77,33 @@ wl-paste --list-types | grep -qx image/png || fail "after Exit wl-paste does not
 wayland_paste image/png "$out/after-exit.png" || fail "nothing pasted after Exit"
 same_image "$out/after-exit.png" "$out/expected.png" || fail "the picture pasted after Exit differs"
 note "after Exit wl-paste still pastes the picture"
+# X programs too, in both formats, with a native window focused (the compositor's bridge serves
+# X programs from a Wayland owner only while an X window has the focus).
+swaymsg '[app_id="^ft$"] focus' >/dev/null
+x_paste() { timeout 5 xclip -selection clipboard -t "$1" -o >"$2"; }
+x_paste image/png "$out/after-exit-x.png" || fail "xclip pastes no image/png after Exit"
+same_image "$out/after-exit-x.png" "$out/expected.png" || fail "the PNG xclip pastes after Exit differs"
+x_paste image/bmp "$out/after-exit-x.bmp" || fail "xclip pastes no image/bmp after Exit"
+same_image "$out/after-exit-x.bmp" "$out/expected.png" || fail "the BMP xclip pastes after Exit differs"
+note "after Exit xclip pastes the picture too (PNG and BMP)"
+# ours: the processes left by Pictavo in this session (its clipboard keeper, the wl-copy it
+# started), as "PID NAME" lines.
+ours() {
+  local p
+  for p in $(pgrep -x "$(basename "$pictavo")") $(pgrep -x wl-copy); do
+    [ "$p" = "${other:-}" ] && continue
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+      echo "$p $(cat "/proc/$p/comm" 2>/dev/null)"
+  done
+}
+none_of_ours() { [ -z "$(ours)" ]; }
+[ -n "$(ours)" ] || fail "no process keeps the clipboard, yet it pasted"
+note "keeping the clipboard: $(ours | tr '\n' ' ')"
+# A native program takes the clipboard: nothing of ours is left.
+printf "some text" | wl-copy --foreground --type text/plain &
+other=$!
+wait_until 5 none_of_ours || fail "processes of ours left after wl-copy took the clipboard: $(ours)"
+[ "$(timeout 5 wl-paste --no-newline)" = "some text" ] || fail "the new text is not on the clipboard"
+kill "$other"
+note "once another program takes the clipboard, nothing of ours is left"
 note "passed"

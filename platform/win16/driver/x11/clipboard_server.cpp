@@ -98,6 +98,14 @@ ClipboardServer::~ClipboardServer() {
     const bool still_ours =
         keep_after_exit_ && offer_ && XGetSelectionOwner(display_, atoms_.clipboard) == window_;
     if (still_ours) {
+        // In a Wayland session the manager is XWayland's own: it says it took the data, but keeps
+        // it only while our window lives. The compositor's bridge between the two clipboards
+        // works only while an X window has the focus: it takes a new X owner's data over to
+        // Wayland programs, and serves X programs from a Wayland owner, only then. So each kind
+        // of program gets an owner of its own kind: wl-copy for Wayland ones, then our holder for
+        // X ones. In this order: a new Wayland owner while an X window has the focus makes the
+        // bridge the X owner, which would end a holder started before.
+        if (wayland_session_ && offer_->png) keep_on_wayland_clipboard(*offer_->png);
         // The holder takes the clipboard over and, outside a Wayland session, asks a clipboard
         // manager to keep it: the program ends at once even when a manager is slow or never
         // answers (xfce4-clipman owns CLIPBOARD_MANAGER and stays silent for images). Should no
@@ -105,10 +113,6 @@ ClipboardServer::~ClipboardServer() {
         const bool held = start_clipboard_holder(DisplayString(display_), offer_->png, offer_->bmp,
                                                  wayland_session_ ? HolderAsksManager::No : HolderAsksManager::Yes);
         if (!held && !wayland_session_) hand_over_to_manager();
-        // In a Wayland session the manager is XWayland's own: it says it took the data, but keeps
-        // it only while our window lives. Our holder keeps it for X programs there, wl-copy for
-        // Wayland ones (which XWayland serves only from a focused X window).
-        if (wayland_session_ && offer_->png) keep_on_wayland_clipboard(*offer_->png);
     }
     XDestroyWindow(display_, window_);
 }
