@@ -48,16 +48,18 @@ HWND PickWindow(void)
     hcurOld = SetCursor(LoadCursor(app.hInst, "SELECT"));
 
     for (;;) {
-        WaitMessage();
+        /* Asked to end while pointing: the frame goes and nothing is picked. Asked before the
+           look for the mouse, which is the last look before waiting: a click that comes in while
+           the end is asked about is found by it, not left asleep in the queue. */
+        if (IsEndAsked()) {
+            if (hwndFramed)
+                InvertWindowFrame(hwndFramed);
+            ReleaseCapture();
+            SetCursor(hcurOld);
+            return 0;
+        }
         if (!PeekMessage(&msg, NULL, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-            /* Asked to end while pointing: the frame goes and nothing is picked. */
-            if (IsEndAsked()) {
-                if (hwndFramed)
-                    InvertWindowFrame(hwndFramed);
-                ReleaseCapture();
-                SetCursor(hcurOld);
-                return 0;
-            }
+            WaitMessage();
             continue;
         }
         if (msg.message == WM_MOUSEMOVE) {

@@ -89,9 +89,9 @@ void wait_for_something() {
     sys().driver->wait(next_timer_deadline());
 }
 
-void remember_look() {
+void remember_look(uint64_t arrivals_seen) {
     auto& s = state();
-    s.last_look = UserState::QueueLook{s.arrivals, now(), static_cast<bool>(find_window_to_paint())};
+    s.last_look = UserState::QueueLook{arrivals_seen, now(), static_cast<bool>(find_window_to_paint())};
 }
 
 bool new_since_last_look() {
@@ -149,8 +149,9 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi) {
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT flags) {
     MSG m{};
     flush_surfaces();
+    const uint64_t queued_before = state().arrivals;
     if (!take_message(m, hwnd, lo, hi, (flags & PM_REMOVE) != 0)) {
-        remember_look();
+        remember_look(queued_before);
         return FALSE;
     }
     state().current = m;

@@ -132,7 +132,9 @@ public:
     int quit_code = 0;
     // WaitMessage waits for what came in after the program last looked in the queue and found
     // nothing it wanted (a PeekMessage that returned FALSE): messages it passed over then, being
-    // of other kinds, do not wake it again.
+    // of other kinds, do not wake it again. Input the driver handed over during that look
+    // counts as new still: a look for other messages (a quit) between a look for the mouse and
+    // WaitMessage would otherwise put a click to sleep in the queue.
     uint64_t arrivals = 0;       // posted, input and quit messages ever queued
     struct QueueLook {
         uint64_t arrivals = 0;
