@@ -95,11 +95,16 @@ start_clock() {
   note "$desktop: the clock changes inside $CLOCK, its window is $CLOCK_FRAME"
 }
 
+# client_of WID: the window without the window manager's frame, "X Y W H".
+client_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ +Width/ {w=$NF} /^ +Height/ {h=$NF} END {print x, y, w, h}'
+}
+
 # frame_of WID: the window with the window manager's frame around it, "X Y W H".
 frame_of() {
   local cx cy cw ch el er et eb
-  read -r cx cy cw ch < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /^ +Width/ {w=$NF} /^ +Height/ {h=$NF} END {print x, y, w, h}')
+  read -r cx cy cw ch < <(client_of "$1")
   read -r el er et eb < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   [ -n "${eb:-}" ] || { el=0 er=0 et=0 eb=0; }
   echo "$((cx - el)) $((cy - et)) $((cw + el + er)) $((ch + et + eb))"
@@ -247,6 +252,18 @@ check_picker() {
   note "$desktop: the picker's frame shows during the pick, the picture is exact, nothing is left"
 }
 
+# Client Area: the window picked is the clock; the picture is its inside, without the frame.
+check_client_area() {
+  keys alt+o Down Return   # Client Area (its letter is Capture Cursor's too)
+  keys alt+k
+  main_hidden
+  xdotool mousemove 380 220 sleep 0.3 click 1
+  wait_until 10 visible || fail "the main window did not come back after the pick"
+  paste_picture "$out/client-picture.png"
+  settles_to $(client_of "$clock_win") "$out/client-picture.png" client-after
+  note "$desktop: Client Area is the inside of the clock's window"
+}
+
 # The screenshot for the README: the band over the clock during the drag.
 keep_screenshot() {
   /usr/bin/convert "$out/band-during.png" -crop 320x260+140+80 +repage "$out/feedback-$desktop.png"
@@ -261,7 +278,7 @@ check_feedback() {
   check_rubber_band
   keep_screenshot
   local mode
-  for mode in picker fixed_frame desktop active_window; do "check_$mode"; done
+  for mode in picker client_area fixed_frame desktop active_window; do "check_$mode"; done
   keys alt+F4
   wait_until 5 hidden || fail "Pictavo did not end"
   note "passed"
