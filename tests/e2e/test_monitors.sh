@@ -2,8 +2,9 @@
 # Two monitors on one screen (RandR 1.5 monitors made with xrandr --setmonitor, 512x768 side by
 # side): with the main window on the right-hand one, maximise, the help window, a message box and
 # Full Screen stay on it, and a Desktop capture still takes the whole screen. The rubber band
-# dragged across the seam shows on both monitors, and the picker's frame on a window of the
-# right-hand one; the pictures are exact and nothing of either is left.
+# dragged and the fixed frame held across the seam show on both monitors, and the picker's frame
+# on a window of the right-hand one; the pictures (Client Area's too) are exact and nothing of the
+# feedback is left.
 #   test_monitors.sh PICTAVO OUT_DIR [PROGRAM_TESTS]
 source "$(dirname "$0")/lib.sh"
 CHECK="$PY $(dirname "$0")/feedback_check.py"
@@ -56,8 +57,9 @@ xdotool key Return
 hidden_box() { ! has_window "View Full Screen"; }
 wait_until 5 hidden_box || fail "the message box stayed"
 
-# Desktop capture: the whole screen, both monitors.
+# Desktop capture: the whole screen, both monitors, as xwd reads it (where the main window is aside).
 keys alt+o d
+settled_shot "$work/desktop-before.png"
 keys alt+k
 wait_until 10 has_window Pictavo || fail "Pictavo did not come back after the capture"
 wid=$(window_id Pictavo)
@@ -65,13 +67,8 @@ keys ctrl+c
 wait_until 10 xclip -selection clipboard -t image/png -o >"$work/pasted.png" \
   || fail "nothing pasted after Copy"
 xclip -selection clipboard -t image/png -o >"$work/pasted.png"
-"$PY" - "$work/pasted.png" <<'PYEOF' || fail "the Desktop capture is not the whole screen"
-import sys
-from PIL import Image
-size = Image.open(sys.argv[1]).size
-if size != (1024, 768):
-    sys.exit(f"captured {size}")
-PYEOF
+$CHECK same 0 0 1024 768 "$work/pasted.png" "$work/desktop-before.png" $(geometry "$wid") ||
+  fail "the Desktop capture is not the whole screen: $($CHECK same 0 0 1024 768 "$work/pasted.png" "$work/desktop-before.png" $(geometry "$wid") 2>&1)"
 
 # Full Screen: the picture centred on the right-hand monitor (its middle 512 columns), the left
 # one left as it was.
@@ -99,28 +96,43 @@ NOTHING="0 0 0 0"
 # left_as_before BEFORE NAME: the screen is BEFORE again, but where the main window is now.
 left_as_before() { shot "$out/$2"; $CHECK same 0 0 1024 768 "$1" "$out/$2" $(geometry "$wid"); }
 
-# The rubber band from 400,450 to 750,650: over the seam at 512 and the xlogo.
-BAND="400 450 350 200"
-keys alt+o r
-keys alt+k
-wait_until 5 hidden || fail "the main window did not hide for the rubber band"
-settled_shot "$work/band-before.png"
-xdotool mousemove 400 450 mousedown 3
-xdotool mousemove 600 550
-xdotool mousemove 750 650
-band_shown() { shot "$out/monitors-band.png"; $CHECK outline $BAND "$work/band-before.png" "$out/monitors-band.png" $NOTHING; }
-wait_until 5 band_shown || fail "the band is not on both monitors ($out/monitors-band.png): $(band_shown 2>&1)"
-xdotool mouseup 3
-wait_until 10 visible || fail "the main window did not come back after the rubber band"
-wid=$(window_id Pictavo)
-keys ctrl+c
+# check_drag NAME WHAT X Y W H PRESS MOVE...: a selection with the right button, pressed at PRESS
+# and moved through the MOVEs ("X,Y" each), shown as the outline of X Y W H on both monitors
+# while the button is held, never in the picture, and gone after.
+check_drag() {
+  local name=$1 what=$2 box="$3 $4 $5 $6" press=$7; shift 7
+  keys alt+k
+  wait_until 5 hidden || fail "the main window did not hide for the $what"
+  settled_shot "$work/$name-before.png"
+  xdotool mousemove ${press/,/ } mousedown 3
+  local point; for point in "$@"; do xdotool mousemove ${point/,/ }; done
+  shown() { shot "$out/monitors-$name.png"; $CHECK outline $box "$work/$name-before.png" "$out/monitors-$name.png" $NOTHING; }
+  wait_until 5 shown || fail "the $what is not on both monitors ($out/monitors-$name.png): $(shown 2>&1)"
+  xdotool mouseup 3
+  wait_until 10 visible || fail "the main window did not come back after the $what"
+  wid=$(window_id Pictavo)
+  keys ctrl+c
+  # Copy replaces the clipboard's picture once the capture is there: then it is the box's size.
+  box_pasted() { pasted "$work/$name.png" && $CHECK same $box "$work/$name.png" "$work/$name-before.png"; }
+  wait_until 5 box_pasted || fail "the picture is not the screen under the $what: $($CHECK same $box "$work/$name.png" "$work/$name-before.png" 2>&1)"
+  $CHECK uninverted $box "$work/$name.png" "$out/monitors-$name.png" || fail "the $what is in the picture"
+  wait_until 5 left_as_before "$work/$name-before.png" monitors-$name-after.png ||
+    fail "something of the $what is left ($out/monitors-$name-after.png)"
+  note "the $what across the seam shows on both monitors, the picture is exact, nothing is left"
+}
 pasted() { xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; }
-wait_until 5 pasted "$work/band.png" || fail "nothing pasted after the rubber band"
-$CHECK uninverted $BAND "$work/band.png" "$out/monitors-band.png" || fail "the band is in the picture"
-$CHECK same $BAND "$work/band.png" "$work/band-before.png" || fail "the picture is not the screen under the band"
-wait_until 5 left_as_before "$work/band-before.png" monitors-band-after.png ||
-  fail "something of the band is left ($out/monitors-band-after.png)"
-note "the rubber band across the seam shows on both monitors, the picture is exact, nothing is left"
+
+# The rubber band from 400,450 to 750,650: over the seam at 512 and the xlogo.
+keys alt+o r
+check_drag band "rubber band" 400 450 350 200 400,450 600,550 750,650
+
+# The fixed frame, 120x90, centred on the seam.
+keys alt+o f
+wait_until 5 has_window Size || fail "the Size dialog did not open"
+xdotool key --delay 80 1 2 0 Tab 9 0 Return
+no_size() { ! has_window Size; }
+wait_until 5 no_size || fail "the Size dialog did not close"
+check_drag fixed "fixed frame" 452 255 120 90 500,290 512,300
 
 # The picker over the xlogo on the right-hand monitor.
 keys alt+o w
@@ -140,6 +152,18 @@ wait_until 5 logo_pasted || fail "the picture is not the xlogo: $($CHECK same $l
 wait_until 5 left_as_before "$work/pick-before.png" monitors-pick-after.png ||
   fail "something of the picker's frame is left ($out/monitors-pick-after.png)"
 note "the picker's frame shows on the right-hand monitor, the picture is exact, nothing is left"
+
+# Client Area of the xlogo there (no window manager: the whole window, as the Window mode gave).
+keys alt+o Down Return   # Client Area (its letter is Capture Cursor's too)
+keys alt+k
+wait_until 5 hidden || fail "the main window did not hide for Client Area"
+xdotool mousemove 800 520 sleep 0.3 click 1
+wait_until 10 visible || fail "the main window did not come back after the Client Area pick"
+wid=$(window_id Pictavo)
+rm -f "$work/pick.png"
+keys ctrl+c
+wait_until 5 logo_pasted || fail "the Client Area picture is not the xlogo"
+note "Client Area on the right-hand monitor is exact"
 
 # The copied picture would outlive Pictavo: xclip takes the clipboard from its keeper.
 keys alt+F4
