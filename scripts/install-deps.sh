@@ -12,7 +12,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils x11-xserver-utils xterm openbox xclip imagemagick python3-pil hyperfine
   icoutils ffmpeg
   picom xfwm4 xfconf dbus-daemon hsetroot libgl1-mesa-dri libglx-mesa0
-  xfce4-clipman parcellite copyq
+  xfce4-clipman parcellite copyq clipman
   sway xwayland grim wl-clipboard foot wtype dbus pipewire wayvnc gir1.2-gtk-vnc-2.0 python3-gi
   xdg-desktop-portal xdg-desktop-portal-dev xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   libglib2.0-dev nlohmann-json3-dev libwayland-dev wayland-protocols

@@ -5,7 +5,8 @@
 # (with XTEST: headless sway has no input devices, and its seat's own buttons reach no X program
 # over the desktop's background). Copy reaches native Wayland programs (wl-paste lists image/png
 # and pastes the same pixels), after Exit too, and X programs after Exit (xclip), until another
-# program takes the clipboard: then no process of Pictavo's is left.
+# program takes the clipboard: then no process of Pictavo's is left; the same with a Wayland
+# clipboard manager (clipman) watching.
 #   test_sway_capture.sh PICTAVO OUT_DIR
 source "$(dirname "$0")/lib_sway.sh"
 pictavo=$1 out=$2/capture
@@ -70,22 +71,6 @@ wait_until 15 pasted_is desktop || fail "the second Desktop picture differs from
 back_as "$tile" "the Desktop capture when tiled"
 note "tiled, Pictavo goes back into its tile after a capture"
 
-keys alt+F4
-wait_until 5 hidden || fail "Pictavo did not end"
-wait "$pictavo_pid" || fail "Pictavo ended with $?"
-wl-paste --list-types | grep -qx image/png || fail "after Exit wl-paste does not list image/png"
-wayland_paste image/png "$out/after-exit.png" || fail "nothing pasted after Exit"
-same_image "$out/after-exit.png" "$out/expected.png" || fail "the picture pasted after Exit differs"
-note "after Exit wl-paste still pastes the picture"
-# X programs too, in both formats, with a native window focused (the compositor's bridge serves
-# X programs from a Wayland owner only while an X window has the focus).
-swaymsg '[app_id="^ft$"] focus' >/dev/null
-x_paste() { timeout 5 xclip -selection clipboard -t "$1" -o >"$2"; }
-x_paste image/png "$out/after-exit-x.png" || fail "xclip pastes no image/png after Exit"
-same_image "$out/after-exit-x.png" "$out/expected.png" || fail "the PNG xclip pastes after Exit differs"
-x_paste image/bmp "$out/after-exit-x.bmp" || fail "xclip pastes no image/bmp after Exit"
-same_image "$out/after-exit-x.bmp" "$out/expected.png" || fail "the BMP xclip pastes after Exit differs"
-note "after Exit xclip pastes the picture too (PNG and BMP)"
 # ours: the processes left by Pictavo in this session (its clipboard keeper, the wl-copy it
 # started), as "PID NAME" lines.
 ours() {
@@ -96,14 +81,51 @@ ours() {
       echo "$p $(cat "/proc/$p/comm" 2>/dev/null)"
   done
 }
-none_of_ours() { [ -z "$(ours)" ]; }
-[ -n "$(ours)" ] || fail "no process keeps the clipboard, yet it pasted"
-note "keeping the clipboard: $(ours | tr '\n' ' ')"
-# A native program takes the clipboard: nothing of ours is left.
-printf "some text" | wl-copy --foreground --type text/plain &
-other=$!
-wait_until 5 none_of_ours || fail "processes of ours left after wl-copy took the clipboard: $(ours)"
-[ "$(timeout 5 wl-paste --no-newline)" = "some text" ] || fail "the new text is not on the clipboard"
-kill "$other"
-note "once another program takes the clipboard, nothing of ours is left"
+x_paste() { timeout 5 xclip -selection clipboard -t "$1" -o >"$2"; }
+
+# exit_and_paste WITH: Exit; then wl-paste and xclip still paste the copied picture ($out/expected.png)
+# until a native program takes the clipboard, and then nothing of ours is left.
+exit_and_paste() {
+  local with=$1
+  keys alt+F4
+  wait_until 5 hidden || fail "Pictavo did not end"
+  wait "$pictavo_pid" || fail "Pictavo ended with $?"
+  wl-paste --list-types | grep -qx image/png || fail "after Exit ($with) wl-paste does not list image/png"
+  wayland_paste image/png "$out/after-exit.png" || fail "nothing pasted after Exit ($with)"
+  same_image "$out/after-exit.png" "$out/expected.png" || fail "the picture pasted after Exit ($with) differs"
+  note "after Exit ($with) wl-paste still pastes the picture"
+  # X programs too, in both formats, with a native window focused (the compositor's bridge serves
+  # X programs from a Wayland owner only while an X window has the focus).
+  swaymsg '[app_id="^ft$"] focus' >/dev/null
+  x_paste image/png "$out/after-exit-x.png" || fail "xclip pastes no image/png after Exit ($with)"
+  same_image "$out/after-exit-x.png" "$out/expected.png" || fail "the PNG xclip pastes after Exit ($with) differs"
+  x_paste image/bmp "$out/after-exit-x.bmp" || fail "xclip pastes no image/bmp after Exit ($with)"
+  same_image "$out/after-exit-x.bmp" "$out/expected.png" || fail "the BMP xclip pastes after Exit ($with) differs"
+  note "after Exit ($with) xclip pastes the picture too (PNG and BMP)"
+  local keepers; keepers=$(ours | cut -d' ' -f1)
+  [ -n "$keepers" ] || fail "no process keeps the clipboard, yet it pasted"
+  note "keeping the clipboard: $(ours | tr '\n' ' ')"
+  # A native program takes the clipboard: those processes end (a manager may start a wl-copy of
+  # its own for the new text).
+  printf "some text" | wl-copy --foreground --type text/plain &
+  other=$!
+  keepers_gone() { local p; for p in $keepers; do [ -d "/proc/$p" ] && return 1; done; return 0; }
+  wait_until 5 keepers_gone || fail "processes of ours left after wl-copy took the clipboard ($with): $(ours)"
+  [ "$(timeout 5 wl-paste --no-newline)" = "some text" ] || fail "the new text is not on the clipboard"
+  kill "$other"
+  note "once another program takes the clipboard, nothing of ours is left"
+}
+exit_and_paste "no clipboard manager"
+
+# Again with a Wayland clipboard manager watching (clipman, which keeps the last text and serves
+# it again when its owner goes): the picture stays the clipboard's after Exit.
+wl-paste --type text --watch clipman store --histpath="$out/clipman.json" >"$out/clipman.log" 2>&1 &
+sleep 0.5
+start_pictavo "$pictavo" 700 300
+keys alt+o d
+keys alt+k
+wait_until 15 visible || fail "Pictavo did not come back after the capture"
+copied() { keys ctrl+c; wayland_paste image/png "$out/expected.png" && [ -s "$out/expected.png" ]; }
+wait_until 10 copied || fail "nothing pasted after Copy (clipman watching)"
+exit_and_paste "clipman watching"
 note "passed"
