@@ -65,6 +65,15 @@ geometry() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# ours: the processes of this program ($pictavo) on this display, the clipboard's keeper among them.
+ours() {
+  local p
+  for p in $(pgrep -x "$(basename "$pictavo")"); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p"
+  done
+}
+none_of_ours() { [ -z "$(ours)" ]; }
+
 # same_image A B [X Y W H]: A equals B (or B's rectangle X Y W H), decoded by Pillow.
 same_image() {
   "$PY" - "$@" <<'PYEOF'

@@ -31,15 +31,6 @@ stable_shot() {
   fail "the screen does not settle"
 }
 
-# ours: the processes of this program on this display (the clipboard's keeper among them).
-ours() {
-  local p
-  for p in $(pgrep -x "$(basename "$pictavo")"); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p"
-  done
-}
-none_of_ours() { [ -z "$(ours)" ]; }
-
 # paste TARGET FILE: what the clipboard holds in that format.
 paste() { xclip -selection clipboard -t "$1" -o >"$2" 2>"$work/xclip.err" || { cat "$work/xclip.err" >&2; return 1; }; }
 

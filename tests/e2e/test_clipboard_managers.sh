@@ -26,19 +26,10 @@ for tool in xclip xfce4-clipman parcellite copyq dbus-daemon; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
 done
 
-# ours: the processes of this program on this display (the clipboard's keeper among them).
-ours() {
-  local p
-  for p in $(pgrep -x "$(basename "$pictavo")"); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p"
-  done
-}
-none_of_ours() { [ -z "$(ours)" ]; }
 paste() { xclip -selection clipboard -t "$1" -o >"$2" 2>"$work/xclip.err"; }
 has_png() { paste image/png "$1" && [ -s "$1" ]; }
 
-# start_manager NAME: the manager running on a private session bus, owning what it owns once it
-# is ready (a window or a selection of its own).
+# start_manager NAME: the manager running with a home, runtime folder and session bus of its own.
 start_manager() {
   local name=$1 home="$work/home-$1"
   mkdir -p "$home/run" && chmod 700 "$home/run"
