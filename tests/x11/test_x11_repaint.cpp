@@ -24,17 +24,8 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack 
 // exposure, as a busy program would.
 class SlowPainter {
 public:
-    SlowPainter(Rect rect, int delay_ms) {
-        pid_ = fork();
-        if (pid_ == 0) run(rect, delay_ms);
-    }
-    ~SlowPainter() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return pid_ > 0; }
+    SlowPainter(Rect rect, int delay_ms) : child_([rect, delay_ms] { run(rect, delay_ms); }) {}
+    bool started() const { return child_.started(); }
 
 private:
     [[noreturn]] static void run(Rect rect, int delay_ms) {
@@ -63,7 +54,7 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
+    ChildProcess child_;
 };
 
 // A slow compositing manager in its own process: it owns _NET_WM_CM_S0 and shows the screen in
@@ -72,17 +63,8 @@ private:
 // later draws the screen without it (red).
 class SlowCompositor {
 public:
-    SlowCompositor(Rect rect, int delay_ms) {
-        pid_ = fork();
-        if (pid_ == 0) run(rect, delay_ms);
-    }
-    ~SlowCompositor() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return pid_ > 0; }
+    SlowCompositor(Rect rect, int delay_ms) : child_([rect, delay_ms] { run(rect, delay_ms); }) {}
+    bool started() const { return child_.started(); }
 
 private:
     [[noreturn]] static void run(Rect rect, int delay_ms) {
@@ -120,7 +102,7 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
+    ChildProcess child_;
 };
 
 bool all_of_colour(const std::vector<uint32_t>& pixels, uint32_t colour) {

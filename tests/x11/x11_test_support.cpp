@@ -107,6 +107,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0) pid_ = pid;
 }
 
+ChildProcess::ChildProcess(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    pid_ = pid;
+}
+
 ChildProcess::~ChildProcess() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

@@ -62,10 +62,12 @@ private:
     Display* display_;
 };
 
-// A program started directly (no shell), ended when this goes.
+// A program started directly (no shell), or a function run in a forked copy of this test (another
+// X client of its own), ended when this goes.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv);
+    explicit ChildProcess(const std::function<void()>& body);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
