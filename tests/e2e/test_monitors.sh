@@ -96,6 +96,19 @@ NOTHING="0 0 0 0"
 # left_as_before BEFORE NAME: the screen is BEFORE again, but where the main window is now.
 left_as_before() { shot "$out/$2"; $CHECK same 0 0 1024 768 "$1" "$out/$2" $(geometry "$wid"); }
 
+# back_with_copy NAME X Y W H WHAT: the main window comes back after the WHAT, and what it copies
+# is the screen of $work/NAME-before.png at X Y W H ($work/NAME.png).
+back_with_copy() {
+  local name=$1 box="$2 $3 $4 $5" what=$6
+  wait_until 10 visible || fail "the main window did not come back after the $what"
+  wid=$(window_id Pictavo)
+  rm -f "$work/$name.png"
+  keys ctrl+c
+  # Copy replaces the clipboard's picture once the capture is there: then it is the box's size.
+  box_pasted() { pasted "$work/$name.png" && $CHECK same $box "$work/$name.png" "$work/$name-before.png"; }
+  wait_until 5 box_pasted || fail "the picture is not the screen under the $what: $($CHECK same $box "$work/$name.png" "$work/$name-before.png" 2>&1)"
+}
+
 # check_drag NAME WHAT X Y W H PRESS MOVE...: a selection with the right button, pressed at PRESS
 # and moved through the MOVEs ("X,Y" each), shown as the outline of X Y W H on both monitors
 # while the button is held, never in the picture, and gone after.
@@ -109,12 +122,7 @@ check_drag() {
   shown() { shot "$out/monitors-$name.png"; $CHECK outline $box "$work/$name-before.png" "$out/monitors-$name.png" $NOTHING; }
   wait_until 5 shown || fail "the $what is not on both monitors ($out/monitors-$name.png): $(shown 2>&1)"
   xdotool mouseup 3
-  wait_until 10 visible || fail "the main window did not come back after the $what"
-  wid=$(window_id Pictavo)
-  keys ctrl+c
-  # Copy replaces the clipboard's picture once the capture is there: then it is the box's size.
-  box_pasted() { pasted "$work/$name.png" && $CHECK same $box "$work/$name.png" "$work/$name-before.png"; }
-  wait_until 5 box_pasted || fail "the picture is not the screen under the $what: $($CHECK same $box "$work/$name.png" "$work/$name-before.png" 2>&1)"
+  back_with_copy $name $box "$what"
   $CHECK uninverted $box "$work/$name.png" "$out/monitors-$name.png" || fail "the $what is in the picture"
   wait_until 5 left_as_before "$work/$name-before.png" monitors-$name-after.png ||
     fail "something of the $what is left ($out/monitors-$name-after.png)"
@@ -143,12 +151,7 @@ xdotool mousemove 800 520
 framed() { shot "$out/monitors-pick.png"; $CHECK frame $logo "$work/pick-before.png" "$out/monitors-pick.png" $NOTHING; }
 wait_until 5 framed || fail "the picker's frame is not around the xlogo ($out/monitors-pick.png): $(framed 2>&1)"
 xdotool click 1
-wait_until 10 visible || fail "the main window did not come back after the pick"
-wid=$(window_id Pictavo)
-keys ctrl+c
-# Copy replaces the clipboard's picture once the capture is there: the pasted one is the xlogo's size.
-logo_pasted() { pasted "$work/pick.png" && $CHECK same $logo "$work/pick.png" "$work/pick-before.png"; }
-wait_until 5 logo_pasted || fail "the picture is not the xlogo: $($CHECK same $logo "$work/pick.png" "$work/pick-before.png" 2>&1)"
+back_with_copy pick $logo "pick of the xlogo"
 wait_until 5 left_as_before "$work/pick-before.png" monitors-pick-after.png ||
   fail "something of the picker's frame is left ($out/monitors-pick-after.png)"
 note "the picker's frame shows on the right-hand monitor, the picture is exact, nothing is left"
@@ -158,11 +161,7 @@ keys alt+o Down Return   # Client Area (its letter is Capture Cursor's too)
 keys alt+k
 wait_until 5 hidden || fail "the main window did not hide for Client Area"
 xdotool mousemove 800 520 sleep 0.3 click 1
-wait_until 10 visible || fail "the main window did not come back after the Client Area pick"
-wid=$(window_id Pictavo)
-rm -f "$work/pick.png"
-keys ctrl+c
-wait_until 5 logo_pasted || fail "the Client Area picture is not the xlogo"
+back_with_copy pick $logo "Client Area pick of the xlogo"
 note "Client Area on the right-hand monitor is exact"
 
 # The copied picture would outlive Pictavo: xclip takes the clipboard from its keeper.
